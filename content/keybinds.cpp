@@ -1,0 +1,5 @@
+#include "content/keybinds.h"
+
+// No bind exists until plugins create one, so there is nothing to clear or send.
+void ResetKeyBinds() {}
+void FlushKeyBinds() {}

@@ -1,0 +1,3 @@
+#include "content/serverfilelist.h"
+
+CServerFileList* g_pServerFileList = nullptr;

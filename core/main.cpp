@@ -1,0 +1,75 @@
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
+#include <unistd.h>
+
+#include "core/log.h"
+#include "core/server.h"
+
+namespace
+{
+const char* const ROOT_WARNING[] = {
+    "**RUNNING THE SERVER AS ROOT IS HIGHLY UNRECOMMENDED.**",
+    "",
+    "Should an exploit be found in the server or any modules you may",
+    "be running that allows remote code execution, an attacker would",
+    "have full control over the system due to the server running as",
+    "the root user.",
+    "",
+    "Consider running as an unprivileged user made specifically for",
+    "this server (such as 'orvx') to prevent such a situation from",
+    "occurring.",
+    "",
+    "If you are sure that you want to run the server as root, add",
+    "-allow-server-runas-root to the end of your server run command",
+    "(e.g. ./server -allow-server-runas-root).",
+    "",
+    "Exiting."};
+}
+
+void HandleStopSignal(int)
+{
+    g_bStopRequested.store(1, std::memory_order_relaxed);
+}
+
+int main(int argc, char** argv)
+{
+    g_pLogFile = fopen("server_log.txt", "a");
+    if (!g_pLogFile)
+        LogPrint("Failed to open server_log.txt in append mode.");
+
+    LogPrint("\n Lumen Bay Multiplayer Server");
+    LogPrint(" -------------------------------");
+    LogPrint(" v0.4\n");
+
+    if (signal(SIGINT, HandleStopSignal) == SIG_ERR)
+    {
+        LogPrint("Failed to install a signal handler.");
+        LogPrint("Attempting to close the server (e.g. with Ctrl+C) may cause unexpected issues.");
+    }
+
+    g_pServer = new CServer(argc, argv);
+
+    if (!g_pServer->IsRootAllowed() && geteuid() == 0)
+    {
+        for (const char* szLine : ROOT_WARNING)
+            LogPrint("%s", szLine);
+        exit(100);
+    }
+
+    while (g_bStopRequested.load(std::memory_order_relaxed) != 1)
+    {
+        g_pServer->Tick();
+        usleep(5000);
+    }
+
+    delete g_pServer;
+    g_pServer = nullptr;
+
+    if (g_pLogFile)
+    {
+        fclose(g_pLogFile);
+        g_pLogFile = nullptr;
+    }
+    return 0;
+}

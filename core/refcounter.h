@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cassert>
+
+// Base of every world entity. A deletion requested while the entity is
+// locked is deferred to the last Unlock, so code that hands the entity to
+// plugins can hold it alive across calls that may delete it.
+// Deletion always goes through the virtual destructor.
+// Main thread only: plain fields, no atomics.
+class IRefCounter
+{
+public:
+	IRefCounter() = default;
+	virtual ~IRefCounter() = default;
+
+	IRefCounter(const IRefCounter&) = delete;
+	IRefCounter& operator=(const IRefCounter&) = delete;
+
+	void Lock() { ++m_nLockCounter; }
+
+	// True when this call deleted the entity; the caller must not touch it then.
+	bool Unlock()
+	{
+		// An unmatched Unlock is a caller bug: stop in debug builds.
+		assert(m_nLockCounter > 0);
+		// Release builds must not go negative: a counter below zero would let
+		// a later Lock/Unlock pair delete an entity that someone still holds,
+		// or let RequestDelete skip deleting it. Ignoring the call keeps the
+		// counter at 0 and reports "not deleted", which is true.
+		if (m_nLockCounter <= 0)
+			return false;
+
+		if (--m_nLockCounter == 0 && m_bDeletePending && !m_bDeleted)
+		{
+			m_bDeleted = 1;
+			delete this;
+			return true;
+		}
+		return false;
+	}
+
+	bool IsDeletePending() const { return m_bDeletePending != 0; }
+
+	// True when this call deleted the entity; otherwise the deletion happens
+	// at the last Unlock, or already happened.
+	bool RequestDelete()
+	{
+		m_bDeletePending = 1;
+		if (m_nLockCounter == 0 && !m_bDeleted)
+		{
+			m_bDeleted = 1;
+			delete this;
+			return true;
+		}
+		return false;
+	}
+
+protected:
+	int m_nLockCounter = 0;
+	unsigned char m_bDeletePending = 0; // never reset: the entity is going away
+	unsigned char m_bDeleted = 0;       // guards against a second deletion
+};

@@ -1,0 +1,216 @@
+#include "core/server.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "content/customweapons.h"
+#include "content/keybinds.h"
+#include "content/radiostreamlist.h"
+#include "content/serverfilelist.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "net/messagehandlers.h"
+#include "net/netserver.h"
+#include "players/playerpool.h"
+#include "streaming/streamer.h"
+#include "world/checkpointpool.h"
+#include "world/objectpool.h"
+#include "world/pickuppool.h"
+#include "world/spherepool.h"
+#include "world/vehiclepool.h"
+
+CServer* g_pServer = nullptr;
+std::atomic<uint8_t> g_bStopRequested{0};
+
+const char* const PERFORMANCE_STAGE_NAMES[STAGE_SLOT_COUNT] = {
+    "Streaming",          "Vehicle proximity checks", "Processing players", "Processing vehicles",
+    "Processing pickups", "Processing objects",       "Packet processing",  "Plugin frame event",
+    "unused",             "unused"};
+
+namespace
+{
+constexpr uint32_t PERFORMANCE_REPORT_INTERVAL_MS = 30000;
+constexpr uint32_t JOIN_SWEEP_INTERVAL_MS = 100;
+constexpr uint32_t STREAMER_PASS_INTERVAL_MS = 1000;
+
+// Runs one step of the tick and adds its duration to a stage slot.
+template <typename TStep> void TimeStage(CServer* pServer, int nSlot, TStep step)
+{
+    const uint64_t nStart = GetTimeMicroseconds();
+    step();
+    pServer->AddStageTime(nSlot, GetTimeMicroseconds() - nStart);
+}
+}
+
+CServer::CServer(int argc, char** argv)
+    : m_bRunning(0), m_pStreamer(nullptr), m_pPlayerPool(nullptr), m_pVehiclePool(nullptr), m_pObjectPool(nullptr),
+      m_pPickupPool(nullptr), m_pCheckpointPool(nullptr), m_pSpherePool(nullptr), m_pRadioStreamList(nullptr),
+      m_aConnectionState(), m_aJoinDeadline(), m_nLastJoinSweep(0), m_aStageTime(), m_nLastPerformanceReport(0),
+      m_nTime(0)
+{
+    UpdateTime();
+
+    ParseCommandLine(argc, argv);
+    ReadConfigFile("server.cfg");
+    AppendNameSuffix();
+
+    ResetKeyBinds();
+
+    g_pServerFileList = new CServerFileList("./store");
+    LoadCustomWeapons(g_pServerFileList);
+
+    g_pNetServer = new CNetServer();
+    if (!g_pNetServer->Start(m_nMaxPlayersCap, m_nMaxPlayers, static_cast<int>(m_nPort), m_szPassword,
+                             m_szBindHost))
+    {
+        LogPrint("Unable to start server on host: %s port: %d. Port in use?", m_szBindHost, static_cast<int>(m_nPort));
+        fcloseall();
+        exit(1);
+    }
+
+    RegisterMessageHandlers(g_pNetServer);
+
+    m_pPlayerPool = new CPlayerPool();
+    m_pVehiclePool = new CVehiclePool();
+    m_pPickupPool = new CPickupPool();
+    m_pObjectPool = new CObjectPool();
+    m_pRadioStreamList = new CRadioStreamList();
+    m_pCheckpointPool = new CCheckpointPool();
+    m_pSpherePool = new CSpherePool();
+
+    // Console only: these lines stay out of the log file.
+    printf("** Started Orvex 0.4 Server **\n");
+    printf(" Port: %d\n Max players: %d\n\n", static_cast<int>(m_nPort), m_nMaxPlayers);
+    fflush(stdout);
+
+    for (uint64_t& nStageTime : m_aStageTime)
+        nStageTime = 0;
+    m_nLastPerformanceReport = GetTimeMs();
+
+    m_pStreamer = new CStreamer(STREAMER_PASS_INTERVAL_MS, STREAMER_PASS_INTERVAL_MS);
+    SetRunning(1);
+}
+
+CServer::~CServer()
+{
+    printf("** Shutting down server **\n");
+    fflush(stdout);
+
+    delete m_pPickupPool;
+    m_pPickupPool = nullptr;
+    delete m_pObjectPool;
+    m_pObjectPool = nullptr;
+    delete m_pCheckpointPool;
+    m_pCheckpointPool = nullptr;
+    delete m_pSpherePool;
+    m_pSpherePool = nullptr;
+
+    m_pVehiclePool->DeleteAll();
+    m_pPlayerPool->RemoveAll();
+
+    delete m_pVehiclePool;
+    m_pVehiclePool = nullptr;
+    delete m_pPlayerPool;
+    m_pPlayerPool = nullptr;
+    delete m_pStreamer;
+    m_pStreamer = nullptr;
+    delete m_pRadioStreamList;
+    m_pRadioStreamList = nullptr;
+
+    delete g_pNetServer;
+    g_pNetServer = nullptr;
+}
+
+void CServer::Tick()
+{
+    const float fDelta = static_cast<float>(GetFrameDelta());
+    (void)fDelta;
+    UpdateTime();
+
+    TimeStage(this, STAGE_PACKETS, [] { g_pNetServer->Process(); });
+
+    if (HasIntervalElapsed(m_nLastPerformanceReport, PERFORMANCE_REPORT_INTERVAL_MS, m_nTime))
+        ReportPerformance();
+
+    if (HasIntervalElapsed(m_nLastJoinSweep, JOIN_SWEEP_INTERVAL_MS, m_nTime))
+        RunJoinSweep();
+
+    if (!m_bRunning)
+        return;
+
+    TimeStage(this, STAGE_PLAYERS, [this] { m_pPlayerPool->Process(); });
+    TimeStage(this, STAGE_VEHICLES, [this] { m_pVehiclePool->Process(); });
+    TimeStage(this, STAGE_PICKUPS, [this] { m_pPickupPool->Process(); });
+    TimeStage(this, STAGE_OBJECTS, [this] { m_pObjectPool->Process(); });
+    m_pStreamer->Process();
+    FlushKeyBinds();
+}
+
+void CServer::ReportPerformance()
+{
+    for (uint64_t& nStageTime : m_aStageTime)
+        nStageTime = 0;
+    m_nLastPerformanceReport = m_nTime;
+}
+
+void CServer::RunJoinSweep()
+{
+    for (int i = 0; i < MAX_CONNECTIONS; i++)
+    {
+        if (m_aConnectionState[i] == CONNECTION_CONNECTED && IsTimeBefore(m_aJoinDeadline[i], m_nTime))
+        {
+            LogMessage("Disconnecting client at ID %d - hasn't told us who he is.", i);
+            KickPlayer(i, 1);
+        }
+    }
+    m_nLastJoinSweep = m_nTime;
+}
+
+// The table is bounded by its own size rather than by the current player
+// limit, so lowering the limit never strands a connection that exists.
+void CServer::SetConnectionState(int nIndex, uint8_t nState)
+{
+    if (nIndex < 0 || nIndex >= MAX_CONNECTIONS || nState > CONNECTION_JOINED)
+        return;
+    m_aConnectionState[nIndex] = nState;
+}
+
+uint8_t CServer::GetConnectionState(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= MAX_CONNECTIONS)
+        return CONNECTION_NONE;
+    return m_aConnectionState[nIndex];
+}
+
+void CServer::SetJoinDeadline(int nIndex, uint32_t nDeadline)
+{
+    if (nIndex >= 0 && nIndex < MAX_CONNECTIONS)
+        m_aJoinDeadline[nIndex] = nDeadline;
+}
+
+void CServer::UpdateTime()
+{
+    m_nTime = GetTimeMs();
+}
+
+bool CServer::HasTimePassed(uint32_t nStart, uint32_t nInterval) const
+{
+    return HasIntervalPassed(nStart, nInterval, m_nTime);
+}
+
+double CServer::GetFrameDelta()
+{
+    return GetFrameDeltaSeconds();
+}
+
+void CServer::AddStageTime(int nSlot, uint64_t nMicroseconds)
+{
+    if (nSlot >= 0 && nSlot < STAGE_SLOT_COUNT)
+        m_aStageTime[nSlot] += nMicroseconds;
+}
+
+uint64_t CServer::GetStageTime(int nSlot) const
+{
+    return (nSlot >= 0 && nSlot < STAGE_SLOT_COUNT) ? m_aStageTime[nSlot] : 0;
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/settings.h"
+
+class CStreamer;
+class CPlayerPool;
+class CVehiclePool;
+class CObjectPool;
+class CPickupPool;
+class CCheckpointPool;
+class CSpherePool;
+class CRadioStreamList;
+
+// Timing slots of one tick, reported to plugins every 30 s.
+enum EStageSlot
+{
+    STAGE_STREAMING = 0,
+    STAGE_VEHICLE_PROXIMITY = 1,
+    STAGE_PLAYERS = 2,
+    STAGE_VEHICLES = 3,
+    STAGE_PICKUPS = 4,
+    STAGE_OBJECTS = 5,
+    STAGE_PACKETS = 6,
+    STAGE_PLUGIN_FRAME = 7,
+    STAGE_SLOT_COUNT = 10
+};
+constexpr int REPORTED_STAGE_COUNT = 8;
+extern const char* const PERFORMANCE_STAGE_NAMES[STAGE_SLOT_COUNT];
+
+constexpr int MAX_CONNECTIONS = 100;
+constexpr uint32_t JOIN_TIMEOUT_MS = 2500;
+
+enum EConnectionState : uint8_t
+{
+    CONNECTION_NONE = 0,
+    CONNECTION_CONNECTED = 1,
+    CONNECTION_JOINED = 2
+};
+
+// The one server object: settings (its base), connection states, the pools and the
+// streamer it owns, the clock and the stage timings.
+class CServer : public CServerSettings
+{
+public:
+    CServer(int argc, char** argv);
+    ~CServer();
+
+    void Tick();
+
+    void SetRunning(uint8_t bRunning) { m_bRunning = bRunning; }
+    uint8_t IsRunning() const { return m_bRunning; }
+
+    CStreamer* GetStreamer() { return m_pStreamer; }
+    CPlayerPool* GetPlayerPool() { return m_pPlayerPool; }
+    CVehiclePool* GetVehiclePool() { return m_pVehiclePool; }
+    CObjectPool* GetObjectPool() { return m_pObjectPool; }
+    CPickupPool* GetPickupPool() { return m_pPickupPool; }
+    CCheckpointPool* GetCheckpointPool() { return m_pCheckpointPool; }
+    CSpherePool* GetSpherePool() { return m_pSpherePool; }
+    CRadioStreamList* GetRadioStreamList() { return m_pRadioStreamList; }
+
+    void SetConnectionState(int nIndex, uint8_t nState);
+    uint8_t GetConnectionState(int nIndex) const;
+    void SetJoinDeadline(int nIndex, uint32_t nDeadline);
+
+    // Kicking (the ban list lives beside it).
+    void KickPlayer(int nPlayerId, uint8_t bSilent);
+
+    // Clock and stage timings.
+    void UpdateTime();
+    uint32_t GetTime() const { return m_nTime; }
+    bool HasTimePassed(uint32_t nStart, uint32_t nInterval) const;
+    double GetFrameDelta();
+    void AddStageTime(int nSlot, uint64_t nMicroseconds);
+    uint64_t GetStageTime(int nSlot) const;
+
+private:
+    void RunJoinSweep();
+    void ReportPerformance();
+
+    uint8_t m_bRunning;
+    CStreamer* m_pStreamer;
+    CPlayerPool* m_pPlayerPool;
+    CVehiclePool* m_pVehiclePool;
+    CObjectPool* m_pObjectPool;
+    CPickupPool* m_pPickupPool;
+    CCheckpointPool* m_pCheckpointPool;
+    CSpherePool* m_pSpherePool;
+    CRadioStreamList* m_pRadioStreamList;
+    uint8_t m_aConnectionState[MAX_CONNECTIONS];
+    uint32_t m_aJoinDeadline[MAX_CONNECTIONS];
+    uint32_t m_nLastJoinSweep;
+    uint64_t m_aStageTime[STAGE_SLOT_COUNT];
+    uint32_t m_nLastPerformanceReport;
+    uint32_t m_nTime;
+};
+
+extern CServer* g_pServer;
+
+// Set by SIGINT and by the plugin function that shuts the server down.
+extern std::atomic<uint8_t> g_bStopRequested;
+static_assert(std::atomic<uint8_t>::is_always_lock_free, "the stop flag is set from a signal handler");

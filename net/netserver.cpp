@@ -1,0 +1,285 @@
+#include "net/netserver.h"
+
+#include <cstring>
+
+#include "BitStream.h"
+#include "FileListTransfer.h"
+#include "MessageIdentifiers.h"
+#include "RakPeerInterface.h"
+#include "content/serverfilelistcb.h"
+#include "net/protocol.h"
+
+CNetServer* g_pNetServer = nullptr;
+
+CNetServer::CNetServer()
+    : m_bServer(false), m_pPeer(nullptr), m_pFileTransfer(nullptr), m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+{
+    for (MessageHandler& pHandler : m_apHandlers)
+        pHandler = nullptr;
+}
+
+CNetServer::~CNetServer()
+{
+    if (m_pPeer)
+    {
+        m_pPeer->Shutdown(100, 0, LOW_PRIORITY);
+        RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
+        m_pPeer = nullptr;
+    }
+    if (m_pFileTransfer)
+    {
+        RakNet::FileListTransfer::DestroyInstance(m_pFileTransfer);
+        m_pFileTransfer = nullptr;
+    }
+}
+
+bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const char* szPassword,
+                       const char* szBindHost)
+{
+    m_pPeer = RakNet::RakPeerInterface::GetInstance();
+    RakNet::SocketDescriptor descriptor(static_cast<unsigned short>(nPort),
+                                        (szBindHost && szBindHost[0]) ? szBindHost : nullptr);
+    if (m_pPeer->Startup(static_cast<unsigned int>(nMaxConnections), &descriptor, 1, -99999) !=
+        RakNet::RAKNET_STARTED)
+        return false;
+    m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxPlayers));
+    m_pPeer->SetOccasionalPing(true);
+    SetPassword(szPassword);
+
+    m_pFileTransfer = RakNet::FileListTransfer::GetInstance();
+    m_pPeer->AttachPlugin(m_pFileTransfer);
+    g_ServerFileListCB.SetMainThread();
+    m_pFileTransfer->AddCallback(&g_ServerFileListCB);
+    m_pFileTransfer->StartIncrementalReadThreads(1, -99999);
+
+    m_bServer = true;
+    return true;
+}
+
+void CNetServer::Process()
+{
+    if (!m_pPeer)
+        return;
+
+    int nCompletedPlayer;
+    while (g_ServerFileListCB.TakeCompletion(&nCompletedPlayer))
+        CallHandler(Protocol::ID_FILE_PUSHES_COMPLETE, nCompletedPlayer, Protocol::ID_FILE_PUSHES_COMPLETE, nullptr, 0);
+
+    while (RakNet::Packet* pPacket = m_pPeer->Receive())
+    {
+        int nMessageId;
+        const unsigned char* pPayload;
+        int nPayloadLength;
+        if (ParsePacket(pPacket->data, pPacket->length, &nMessageId, &pPayload, &nPayloadLength))
+        {
+            const int nPlayerId = m_pPeer->GetIndexFromSystemAddress(pPacket->systemAddress);
+            DispatchPacket(nPlayerId, nMessageId, pPayload, nPayloadLength);
+        }
+        m_pPeer->DeallocatePacket(pPacket);
+    }
+}
+
+bool CNetServer::ParsePacket(const unsigned char* pPacket, unsigned int nLength, int* pMessageId,
+                             const unsigned char** ppPayload, int* pPayloadLength)
+{
+    if (!pPacket || nLength == 0)
+        return false;
+
+    unsigned int nPos = 1;
+    const bool bTimestamped = pPacket[0] == Protocol::ID_RAKNET_TIMESTAMP;
+    if (bTimestamped)
+    {
+        nPos = 1 + Protocol::TIMESTAMP_HEADER_SIZE;
+        if (nLength < nPos)
+            return false;
+    }
+
+    int nId = pPacket[nPos - 1];
+    if (nId >= Protocol::FIRST_TWO_BYTE_LEAD && nId <= Protocol::LAST_TWO_BYTE_LEAD)
+    {
+        if (nLength <= nPos)
+            return false;
+        nId = ((nId - Protocol::TWO_BYTE_ID_BIAS) << 8) + pPacket[nPos];
+        nPos++;
+    }
+    else if (bTimestamped && (nId == Protocol::ID_RAKNET_NEW_INCOMING_CONNECTION ||
+                              nId == Protocol::ID_RAKNET_DISCONNECTION_NOTIFICATION ||
+                              nId == Protocol::ID_RAKNET_CONNECTION_LOST))
+    {
+        // RakNet raises its connection notifications itself, never behind a
+        // timestamp: a peer sending one this way is forging it.
+        return false;
+    }
+
+    *pMessageId = nId;
+    *ppPayload = pPacket + nPos;
+    *pPayloadLength = static_cast<int>(nLength - nPos);
+    return true;
+}
+
+bool CNetServer::DispatchPacket(int nPlayerId, int nMessageId, const unsigned char* pData, int nLength)
+{
+    int nInternalId = nMessageId;
+    switch (nMessageId)
+    {
+    case Protocol::ID_RAKNET_NEW_INCOMING_CONNECTION:
+        nInternalId = Protocol::ID_CONNECTION_OPENED;
+        break;
+    case Protocol::ID_RAKNET_DISCONNECTION_NOTIFICATION:
+    case Protocol::ID_RAKNET_CONNECTION_LOST:
+        nInternalId = Protocol::ID_CONNECTION_CLOSED;
+        break;
+    case Protocol::ID_CONNECTION_CLOSED:
+    case Protocol::ID_CONNECTION_OPENED:
+    case Protocol::ID_FILE_PUSHES_COMPLETE:
+        return true;
+    default:
+        break;
+    }
+    CallHandler(nInternalId, nPlayerId, nMessageId, pData, nLength);
+    return true;
+}
+
+void CNetServer::CallHandler(int nInternalId, int nPlayerId, int nMessageId, const unsigned char* pData, int nLength)
+{
+    const int nIndex = nInternalId - Protocol::FIRST_GAME_MESSAGE_ID;
+    if (nIndex < 0 || nIndex >= Protocol::HANDLER_COUNT || !m_apHandlers[nIndex])
+        return;
+    m_apHandlers[nIndex](nPlayerId, nMessageId, pData, nLength);
+}
+
+bool CNetServer::RegisterHandler(int nMessageId, MessageHandler pHandler)
+{
+    const int nIndex = nMessageId - Protocol::FIRST_GAME_MESSAGE_ID;
+    if (nIndex < 0 || nIndex >= Protocol::HANDLER_COUNT)
+        return false;
+    m_apHandlers[nIndex] = pHandler;
+    return true;
+}
+
+uint16_t CNetServer::EncodeMessageId(int nMessageId)
+{
+    if (nMessageId < 256)
+        return static_cast<uint16_t>(nMessageId);
+    return static_cast<uint16_t>((((nMessageId >> 8) + Protocol::TWO_BYTE_ID_BIAS) << 8) | (nMessageId & 0xFF));
+}
+
+void CNetServer::WriteMessageId(RakNet::BitStream& stream, int nMessageId)
+{
+    if (nMessageId < 256)
+        stream.Write(static_cast<uint8_t>(nMessageId));
+    else
+        stream.Write(EncodeMessageId(nMessageId));
+}
+
+RakNet::SystemAddress CNetServer::GetAddress(int nPlayerId)
+{
+    if (!m_pPeer || nPlayerId < 0)
+        return RakNet::UNASSIGNED_SYSTEM_ADDRESS;
+    return m_pPeer->GetSystemAddressFromIndex(static_cast<unsigned int>(nPlayerId));
+}
+
+void CNetServer::SendToPlayer(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
+                              PacketReliability reliability, char nChannel)
+{
+    if (!m_pPeer)
+        return;
+    if (nPlayerId == -1)
+    {
+        SendToAll(stream, priority, reliability, nChannel);
+        return;
+    }
+    const RakNet::SystemAddress address = GetAddress(nPlayerId);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    m_pPeer->Send(reinterpret_cast<const char*>(stream.GetData()), static_cast<int>(stream.GetNumberOfBytesUsed()),
+                  priority, reliability, nChannel, address, false, 0);
+}
+
+void CNetServer::SendToAll(RakNet::BitStream& stream, PacketPriority priority, PacketReliability reliability,
+                           char nChannel)
+{
+    SendRawToAll(reinterpret_cast<const char*>(stream.GetData()), static_cast<int>(stream.GetNumberOfBytesUsed()),
+                 priority, reliability, nChannel);
+}
+
+void CNetServer::SendRawToAll(const char* pData, int nLength, PacketPriority priority, PacketReliability reliability,
+                              char nChannel)
+{
+    if (!m_pPeer)
+        return;
+    m_pPeer->Send(pData, nLength, priority, reliability, nChannel, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true, 0);
+}
+
+void CNetServer::SendToAllExcept(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
+                                 PacketReliability reliability, char nChannel)
+{
+    if (!m_pPeer)
+        return;
+    m_pPeer->Send(reinterpret_cast<const char*>(stream.GetData()), static_cast<int>(stream.GetNumberOfBytesUsed()),
+                  priority, reliability, nChannel, GetAddress(nPlayerId), true, 0);
+}
+
+void CNetServer::KickPlayer(int nPlayerId, bool bSilent)
+{
+    if (!m_pPeer)
+        return;
+    const RakNet::SystemAddress address = GetAddress(nPlayerId);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return;
+    m_pPeer->CloseConnection(address, !bSilent, 0, LOW_PRIORITY);
+}
+
+void CNetServer::BanAddress(const char* szAddress)
+{
+    if (m_pPeer && szAddress)
+        m_pPeer->AddToBanList(szAddress, 0);
+}
+
+void CNetServer::UnbanAddress(const char* szAddress)
+{
+    if (m_pPeer && szAddress)
+        m_pPeer->RemoveFromBanList(szAddress);
+}
+
+bool CNetServer::IsBanned(const char* szAddress)
+{
+    return m_pPeer && szAddress && m_pPeer->IsBanned(szAddress);
+}
+
+void CNetServer::SetMaxConnections(int nMaxConnections)
+{
+    if (m_pPeer)
+        m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxConnections));
+}
+
+int CNetServer::GetMaxConnections()
+{
+    return m_pPeer ? static_cast<int>(m_pPeer->GetMaximumIncomingConnections()) : 0;
+}
+
+void CNetServer::SetPassword(const char* szPassword)
+{
+    if (!m_pPeer)
+        return;
+    // The terminating zero byte is part of the password, so "" is the single byte 0.
+    if (!szPassword)
+        szPassword = "";
+    m_pPeer->SetIncomingPassword(szPassword, static_cast<int>(strlen(szPassword) + 1));
+}
+
+int CNetServer::GetPlayerPing(int nPlayerId)
+{
+    const RakNet::SystemAddress address = GetAddress(nPlayerId);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return -1;
+    return m_pPeer->GetLastPing(address);
+}
+
+uint32_t CNetServer::GetPlayerIP(int nPlayerId)
+{
+    const RakNet::SystemAddress address = GetAddress(nPlayerId);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return 0;
+    return address.address.addr4.sin_addr.s_addr;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+
+#include "IncrementalReadInterface.h"
+#include "PacketPriority.h"
+#include "RakNetTypes.h"
+
+namespace RakNet
+{
+class BitStream;
+class FileListTransfer;
+class RakPeerInterface;
+}
+
+// Handler of one message id: (player id = connection index, id as received,
+// payload, payload length). The payload is the packet's own memory.
+typedef void (*MessageHandler)(int nPlayerId, int nMessageId, const unsigned char* pData, int nLength);
+
+// The server's only contact with RakNet: one peer on the game port, per-tick
+// receive and dispatch by message id, framing and the send functions.
+class CNetServer
+{
+public:
+    CNetServer();
+    ~CNetServer();
+
+    // The peer is sized for nMaxConnections systems once; nMaxPlayers is the
+    // current limit of incoming connections, which may later rise up to that.
+    bool Start(int nMaxConnections, int nMaxPlayers, int nPort, const char* szPassword, const char* szBindHost);
+
+    void Process();
+    static bool ParsePacket(const unsigned char* pPacket, unsigned int nLength, int* pMessageId,
+                            const unsigned char** ppPayload, int* pPayloadLength);
+    bool DispatchPacket(int nPlayerId, int nMessageId, const unsigned char* pData, int nLength);
+    void CallHandler(int nInternalId, int nPlayerId, int nMessageId, const unsigned char* pData, int nLength);
+    bool RegisterHandler(int nMessageId, MessageHandler pHandler);
+
+    static uint16_t EncodeMessageId(int nMessageId);
+    static void WriteMessageId(RakNet::BitStream& stream, int nMessageId);
+
+    void SendToPlayer(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
+                      PacketReliability reliability, char nChannel);
+    void SendToAll(RakNet::BitStream& stream, PacketPriority priority, PacketReliability reliability, char nChannel);
+    void SendRawToAll(const char* pData, int nLength, PacketPriority priority, PacketReliability reliability,
+                      char nChannel);
+    void SendToAllExcept(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
+                         PacketReliability reliability, char nChannel);
+
+    void KickPlayer(int nPlayerId, bool bSilent);
+    void BanAddress(const char* szAddress);
+    void UnbanAddress(const char* szAddress);
+    bool IsBanned(const char* szAddress);
+
+    void SetMaxConnections(int nMaxConnections);
+    int GetMaxConnections();
+    void SetPassword(const char* szPassword);
+    int GetPlayerPing(int nPlayerId);
+    uint32_t GetPlayerIP(int nPlayerId);
+
+    RakNet::RakPeerInterface* GetPeer() { return m_pPeer; }
+    bool IsServer() const { return m_bServer; }
+
+private:
+    RakNet::SystemAddress GetAddress(int nPlayerId);
+
+    bool m_bServer;
+    RakNet::RakPeerInterface* m_pPeer;
+    RakNet::FileListTransfer* m_pFileTransfer;
+    MessageHandler m_apHandlers[200];
+    RakNet::SystemAddress m_ServerAddress;
+    RakNet::IncrementalReadInterface m_IncrementalReader;
+};
+
+extern CNetServer* g_pNetServer;

@@ -1,0 +1,13 @@
+#pragma once
+
+// Holds the vehicles of the world in fixed slots; the entities themselves arrive
+// with their own subsystem, so for now the pool stays empty.
+class CVehiclePool
+{
+public:
+    CVehiclePool() = default;
+    ~CVehiclePool() = default;
+
+    void Process() {}
+    void DeleteAll() {}
+};
