@@ -3,3 +3,4 @@
 // No bind exists until plugins create one, so there is nothing to clear or send.
 void ResetKeyBinds() {}
 void FlushKeyBinds() {}
+void SendKeyBindsToPlayer(CPlayer*) {}

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "core/log.h"
+#include "core/pluginmanager.h"
 #include "core/server.h"
 
 namespace
@@ -34,6 +35,9 @@ void HandleStopSignal(int)
 
 int main(int argc, char** argv)
 {
+    g_pPluginManager = new CPluginManager();
+    g_pServerFunctions = g_pPluginManager->GetServerFunctions();
+
     g_pLogFile = fopen("server_log.txt", "a");
     if (!g_pLogFile)
         LogPrint("Failed to open server_log.txt in append mode.");
@@ -57,11 +61,20 @@ int main(int argc, char** argv)
         exit(100);
     }
 
+    if (!g_pPluginManager->NotifyInitialise())
+    {
+        LogPrint("One or more plugins failed to initialise, quitting.\n");
+        fcloseall();
+        exit(1);
+    }
+
     while (g_bStopRequested.load(std::memory_order_relaxed) != 1)
     {
         g_pServer->Tick();
         usleep(5000);
     }
+
+    g_pPluginManager->NotifyShutdown();
 
     delete g_pServer;
     g_pServer = nullptr;

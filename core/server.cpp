@@ -10,6 +10,7 @@
 #include "content/serverfilelist.h"
 #include "core/clock.h"
 #include "core/log.h"
+#include "core/pluginmanager.h"
 #include "net/messagehandlers.h"
 #include "net/netserver.h"
 #include "players/playerpool.h"
@@ -50,10 +51,14 @@ CServer::CServer(int argc, char** argv)
       m_nTime(0)
 {
     UpdateTime();
+    ResetGameClock(m_nTime);
 
     ParseCommandLine(argc, argv);
     ReadConfigFile("server.cfg");
     AppendNameSuffix();
+
+    if (g_pPluginManager)
+        g_pPluginManager->LoadPluginList(GetPluginList());
 
     ResetKeyBinds();
 
@@ -69,6 +74,7 @@ CServer::CServer(int argc, char** argv)
         exit(1);
     }
 
+    LoadBanList();
     RegisterMessageHandlers(g_pNetServer);
 
     m_pPlayerPool = new CPlayerPool();
@@ -125,7 +131,6 @@ CServer::~CServer()
 void CServer::Tick()
 {
     const float fDelta = static_cast<float>(GetFrameDelta());
-    (void)fDelta;
     UpdateTime();
 
     TimeStage(this, STAGE_PACKETS, [] { g_pNetServer->Process(); });
@@ -144,11 +149,14 @@ void CServer::Tick()
     TimeStage(this, STAGE_PICKUPS, [this] { m_pPickupPool->Process(); });
     TimeStage(this, STAGE_OBJECTS, [this] { m_pObjectPool->Process(); });
     m_pStreamer->Process();
+    ProcessGameClock(m_nTime);
     FlushKeyBinds();
+    TimeStage(this, STAGE_PLUGIN_FRAME, [fDelta] { g_pPluginManager->NotifyFrame(fDelta); });
 }
 
 void CServer::ReportPerformance()
 {
+    g_pPluginManager->NotifyPerformanceReport(REPORTED_STAGE_COUNT, PERFORMANCE_STAGE_NAMES, m_aStageTime);
     for (uint64_t& nStageTime : m_aStageTime)
         nStageTime = 0;
     m_nLastPerformanceReport = m_nTime;

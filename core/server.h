@@ -4,7 +4,13 @@
 #include <cstdint>
 
 #include "core/settings.h"
+#include "players/worldsettings.h"
 
+namespace RakNet
+{
+class BitStream;
+}
+class CPlayer;
 class CStreamer;
 class CPlayerPool;
 class CVehiclePool;
@@ -40,9 +46,9 @@ enum EConnectionState : uint8_t
     CONNECTION_JOINED = 2
 };
 
-// The one server object: settings (its base), connection states, the pools and the
+// The one server object: settings and world settings (its bases), connection states, the pools and the
 // streamer it owns, the clock and the stage timings.
-class CServer : public CServerSettings
+class CServer : public CServerSettings, public CWorldSettings
 {
 public:
     CServer(int argc, char** argv);
@@ -66,8 +72,23 @@ public:
     uint8_t GetConnectionState(int nIndex) const;
     void SetJoinDeadline(int nIndex, uint32_t nDeadline);
 
-    // Kicking (the ban list lives beside it).
+    // Kicking, banning and the ban list file.
     void KickPlayer(int nPlayerId, uint8_t bSilent);
+    void BanPlayer(int nPlayerId);
+    bool AddBan(const char* szAddress);
+    void RemoveBan(const char* szAddress);
+    bool IsBanned(const char* szAddress);
+    void LoadBanList();
+    void ClearConnection(int nPlayerId);
+
+    // Text to one player or, with null, to everybody; connection announcements.
+    void SendColouredText(CPlayer* pPlayer, uint32_t nColour, const char* szText);
+    void SendStyledText(CPlayer* pPlayer, int32_t nStyle, const char* szText);
+    void AnnounceConnect(CPlayer* pPlayer);
+    void AnnounceDisconnect(CPlayer* pPlayer, uint8_t nReason);
+
+    // Message 174 for a joining player; true when it lists store files.
+    bool BuildJoinInfo(RakNet::BitStream& stream, int32_t nKey, const char* szPlayerName) const;
 
     // Clock and stage timings.
     void UpdateTime();
@@ -99,6 +120,9 @@ private:
 };
 
 extern CServer* g_pServer;
+
+// A dotted IPv4 address whose octets may be '*', the only form a ban takes.
+bool IsBanAddress(const char* szAddress);
 
 // Set by SIGINT and by the plugin function that shuts the server down.
 extern std::atomic<uint8_t> g_bStopRequested;

@@ -1,6 +1,7 @@
 #include "core/utils.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -99,6 +100,17 @@ CDirIterator::~CDirIterator()
 		closedir(m_pDir);
 }
 
+void CDirIterator::SetSkipHandler(SkipHandler pfnHandler, void* pContext)
+{
+	m_pfnSkipHandler = pfnHandler;
+	m_pSkipContext = pContext;
+}
+
+bool CDirIterator::IsOpen() const
+{
+	return m_pDir != nullptr;
+}
+
 bool CDirIterator::Next()
 {
 	if (!m_pDir)
@@ -115,9 +127,17 @@ bool CDirIterator::Next()
 		// would stat some other file.
 		const int nLength = snprintf(szFullPath, sizeof(szFullPath), "%s/%s", m_szPath, szName);
 		if (nLength < 0 || static_cast<size_t>(nLength) >= sizeof(szFullPath))
+		{
+			if (m_pfnSkipHandler)
+				m_pfnSkipHandler(m_pSkipContext, m_szPath, szName, ESkip::PathTooLong, 0);
 			continue;
+		}
 		if (stat(szFullPath, &m_Stat) != 0)
+		{
+			if (m_pfnSkipHandler)
+				m_pfnSkipHandler(m_pSkipContext, m_szPath, szName, ESkip::NoStatus, errno);
 			continue;
+		}
 		return true;
 	}
 

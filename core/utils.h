@@ -40,6 +40,21 @@ public:
 	CDirIterator(const CDirIterator&) = delete;
 	CDirIterator& operator=(const CDirIterator&) = delete;
 
+	// Why Next passed over an entry other than "." and "..".
+	enum class ESkip
+	{
+		PathTooLong,
+		NoStatus,
+	};
+	// Told about every entry Next passes over, so a caller can report it;
+	// nError is the errno of the failed status read (0 for PathTooLong).
+	using SkipHandler = void (*)(void* pContext, const char* szDirectory, const char* szName, ESkip eReason,
+	                             int nError);
+	void SetSkipHandler(SkipHandler pfnHandler, void* pContext);
+
+	// Whether the directory could be opened.
+	bool IsOpen() const;
+
 	// Moves to the next entry; false when there is none (or opening failed).
 	bool Next();
 
@@ -53,4 +68,6 @@ private:
 	DIR* m_pDir = nullptr;
 	dirent* m_pEntry = nullptr;
 	struct stat m_Stat = {};
+	SkipHandler m_pfnSkipHandler = nullptr;
+	void* m_pSkipContext = nullptr;
 };

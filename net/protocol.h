@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Message identifiers and framing constants shared by the server and the test client.
 
 namespace Protocol
@@ -27,8 +29,62 @@ constexpr int ID_CONNECTION_CLOSED = 145;
 constexpr int ID_CONNECTION_OPENED = 146;
 constexpr int ID_FILE_PUSHES_COMPLETE = 256;
 
-// Outbound identifiers built so far.
+// Join handshake.
+constexpr uint32_t JOIN_HANDSHAKE_CONSTANT = 0x3C1F8E2D;
+constexpr uint32_t SERVER_VERSION = 66215;
+constexpr uint32_t MIN_CLIENT_VERSION = 66210;
+constexpr uint32_t MAX_CLIENT_VERSION = 66219;
+constexpr int MAX_JOIN_NAME_LENGTH = 24;
+
+enum EJoinRefusalReason : uint8_t
+{
+    JOIN_REFUSED_WRONG_MAGIC = 1,
+    JOIN_REFUSED_OLD_VERSION = 2,
+    JOIN_REFUSED_NEW_VERSION = 3,
+    JOIN_REFUSED_BAD_NAME = 4,
+    JOIN_REFUSED_NAME_IN_USE = 5,
+    JOIN_REFUSED_ERROR = 6,
+    JOIN_REFUSED_LOGIN_FAILED = 7,
+    JOIN_REFUSED_NO_UNIQUE_ID = 8
+};
+
+enum EDisconnectReason : uint8_t
+{
+    DISCONNECT_TIMEOUT = 0,
+    DISCONNECT_QUIT = 1,
+    DISCONNECT_KICKED = 2,
+    DISCONNECT_CRASHED = 3,
+    DISCONNECT_CHEATING = 4
+};
+
+// Client to server.
+constexpr int ID_JOIN_REQUEST = 152;
+constexpr int ID_PLAYER_QUIT = 153;
+constexpr int ID_PLAYER_LIST_REQUEST = 157;
+constexpr int ID_ADMIN_LOGIN = 158;
+constexpr int ID_ADMIN_KICK = 159;
+constexpr int ID_ADMIN_BAN = 160;
+constexpr int ID_CLIENT_DOUBLE_REPORT = 185;
+
+// Server to client.
+constexpr int ID_PLAYER_JOINED = 152;
+constexpr int ID_PLAYER_LEFT = 153;
+constexpr int ID_PLAYER_NAME_CHANGE = 154;
+constexpr int ID_PLAYER_STREAM_IN = 156;
+constexpr int ID_PLAYER_STREAM_OUT = 157;
+constexpr int ID_GAME_SETTINGS = 170;
+constexpr int ID_GAME_CLOCK = 171;
+constexpr int ID_AUX_SETTINGS = 172;
 constexpr int ID_SERVER_NAME = 173;
+constexpr int ID_JOIN_INFO = 174;
+constexpr int ID_JOIN_REFUSED = 175;
+constexpr int ID_SPECTATE_TARGET = 176;
+constexpr int ID_KICK_BAN_NOTICE = 178;
+constexpr int ID_PLAYER_OPTIONS = 193;
+constexpr int ID_PLAYER_LIST = 196;
+constexpr int ID_SERVER_MESSAGE = 202;
+constexpr int ID_STYLED_MESSAGE = 203;
+constexpr int ID_SERVER_REDIRECT = 256;
 
 // Ordering channels.
 constexpr char CHANNEL_GAME = 0;

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 
+class CPlayer;
+class CSpatialGrid;
+
 // Decides which player sees which entity. Its passes walk the players in
-// round-robin; with no players and no entities yet there is nothing to stream.
+// round-robin; until the grids and passes exist nobody is streamed to anybody,
+// so every hook has nothing to undo and every viewer walk visits nobody.
 class CStreamer
 {
 public:
@@ -13,6 +17,12 @@ public:
     }
 
     void Process() {}
+
+    CSpatialGrid* GetPlayerGrid() { return nullptr; }
+    void UpdatePlayerNow(CPlayer*) {}
+    void OnPlayerRemoved(CPlayer*) {}
+    void SendOptionsToViewers(CPlayer*) {}
+    void SendWorldKeys(CPlayer*) {}
 
     uint32_t GetPlayerPassInterval() const { return m_nPlayerPassInterval; }
     uint32_t GetVehiclePassInterval() const { return m_nVehiclePassInterval; }

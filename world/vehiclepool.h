@@ -1,7 +1,9 @@
 #pragma once
 
-// Holds the vehicles of the world in fixed slots; the entities themselves arrive
-// with their own subsystem, so for now the pool stays empty.
+class CPlayer;
+
+// Holds the vehicles of the world in fixed slots; the entities themselves
+// arrive with their own subsystem, so for now the pool stays empty.
 class CVehiclePool
 {
 public:
@@ -10,4 +12,7 @@ public:
 
     void Process() {}
     void DeleteAll() {}
+
+    // Message 220 with the handling rules; sent only when rules exist.
+    void SendHandlingToPlayer(CPlayer*) {}
 };

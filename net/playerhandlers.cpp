@@ -1,0 +1,29 @@
+#include "net/playerhandlers.h"
+
+#include "core/server.h"
+#include "net/joinhandshake.h"
+#include "net/payloadreader.h"
+#include "players/player.h"
+#include "players/playerpool.h"
+
+void HandlePlayerListRequest(int nPlayerId, int, const unsigned char*, int)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId);
+    if (!pPlayer)
+        return;
+    pPlayer->Lock();
+    pPlayer->SendScoreboard();
+    pPlayer->Unlock();
+}
+
+void HandleClientDouble(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    CPayloadReader reader(pData, nLength);
+    double dValue;
+    if (!reader.Read(dValue))
+        return;
+    if (CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId))
+        pPlayer->SetClientDouble(dValue);
+}

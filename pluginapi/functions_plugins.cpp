@@ -1,0 +1,178 @@
+// Slots 0-11: version, plugin system, time, log, plugin commands, messages.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "GetTime.h"
+#include "core/log.h"
+#include "core/pluginmanager.h"
+#include "core/server.h"
+#include "players/playerpool.h"
+#include "pluginapi/functions.h"
+
+namespace
+{
+// Shared by slots 8 to 11 and not reentrant: a text handed on to plugin code
+// that may format again has to be copied first.
+char s_szFormatBuffer[ORVX_FORMAT_BUFFER_SIZE];
+
+const char* FormatShared(const char* szFormat, va_list args)
+{
+    vsnprintf(s_szFormatBuffer, sizeof(s_szFormatBuffer), szFormat, args);
+    return s_szFormatBuffer;
+}
+
+constexpr int32_t EVERYBODY = -1;
+constexpr int32_t EVERYBODY_BYTE = 255;
+
+// -1 and 255 address every connection (*ppPlayer null); any other id must be
+// a present player. False when nobody is addressed.
+bool FindAddressee(int32_t nPlayerId, CPlayer** ppPlayer)
+{
+    *ppPlayer = nullptr;
+    if (nPlayerId == EVERYBODY || nPlayerId == EVERYBODY_BYTE)
+        return true;
+    CPlayerPool* pPool = g_pServer->GetPlayerPool();
+    if (pPool)
+        *ppPlayer = pPool->Get(nPlayerId);
+    return *ppPlayer != nullptr;
+}
+}
+
+namespace PluginApi
+{
+uint32_t GetServerVersion()
+{
+    return ORVX_SERVER_VERSION;
+}
+
+// The caller's size word is the caller's: it is neither read nor written.
+int32_t GetServerSettings(ServerSettingsBlock* pSettings)
+{
+    if (!g_pServer)
+        return 0;
+    if (!pSettings)
+        return 1;
+    g_pServer->GetServerName(pSettings->serverName, sizeof(pSettings->serverName));
+    pSettings->maxPlayers = static_cast<uint32_t>(g_pServer->GetMaxPlayers());
+    pSettings->port = g_pServer->GetPort();
+    pSettings->flags = 0;
+    return 1;
+}
+
+int32_t SetPluginExports(int32_t nPluginId, void* pExports, uint32_t nSize)
+{
+    return g_pPluginManager ? g_pPluginManager->SetPluginExports(nPluginId, pExports, nSize) : 0;
+}
+
+uint32_t GetPluginCount()
+{
+    return g_pPluginManager ? g_pPluginManager->GetPluginCount() : 0;
+}
+
+// A caller record shorter than ours gets only its own length, and keeps its
+// own size word: that word still describes the layout the caller has.
+int32_t GetPluginInfo(int32_t nPluginId, PluginRecord* pRecord)
+{
+    if (!pRecord || !g_pPluginManager)
+        return 0;
+    const PluginRecord* pSource = g_pPluginManager->GetPluginRecord(nPluginId);
+    if (!pSource)
+        return 0;
+    const uint32_t nCallerSize = pRecord->structSize;
+    if (nCallerSize >= sizeof(PluginRecord))
+    {
+        memcpy(pRecord, pSource, sizeof(PluginRecord));
+        return 1;
+    }
+    constexpr uint32_t SIZE_WORD = sizeof(pRecord->structSize);
+    if (nCallerSize > SIZE_WORD)
+        memcpy(reinterpret_cast<char*>(pRecord) + SIZE_WORD, reinterpret_cast<const char*>(pSource) + SIZE_WORD,
+               nCallerSize - SIZE_WORD);
+    return 1;
+}
+
+int32_t FindPlugin(const char* szName)
+{
+    return g_pPluginManager ? g_pPluginManager->FindPlugin(szName) : -1;
+}
+
+void* GetPluginExports(int32_t nPluginId, uint32_t* pSize)
+{
+    if (!g_pPluginManager)
+    {
+        if (pSize)
+            *pSize = 0;
+        return nullptr;
+    }
+    return g_pPluginManager->GetPluginExports(nPluginId, pSize);
+}
+
+int32_t GetCurrentTime(uint64_t* pnMilliseconds)
+{
+    if (pnMilliseconds)
+        *pnMilliseconds = RakNet::GetTime();
+    return 1;
+}
+
+// The formatted text goes to the log as it is: a '%' in it is not read again.
+int32_t LogMessage(const char* szFormat, ...)
+{
+    if (!szFormat)
+        return 0;
+    va_list args;
+    va_start(args, szFormat);
+    const char* szText = FormatShared(szFormat, args);
+    va_end(args);
+    LogLine(szText);
+    return 1;
+}
+
+// Plugins receive a private copy, so one that formats inside its handler
+// does not change what the later ones read.
+int32_t SendPluginCommand(uint32_t nCommand, const char* szFormat, ...)
+{
+    if (!szFormat || !g_pPluginManager)
+        return 0;
+    va_list args;
+    va_start(args, szFormat);
+    const char* szText = FormatShared(szFormat, args);
+    va_end(args);
+
+    const size_t nLength = strlen(szText);
+    char* szCopy = static_cast<char*>(malloc(nLength + 1));
+    if (!szCopy)
+        return 0;
+    memcpy(szCopy, szText, nLength + 1);
+    g_pPluginManager->NotifyPluginCommand(nCommand, szCopy);
+    free(szCopy);
+    return 1;
+}
+
+int32_t SendColouredMessage(int32_t nPlayerId, uint32_t nColour, const char* szFormat, ...)
+{
+    CPlayer* pPlayer = nullptr;
+    if (!szFormat || !g_pServer || !FindAddressee(nPlayerId, &pPlayer))
+        return 0;
+    va_list args;
+    va_start(args, szFormat);
+    const char* szText = FormatShared(szFormat, args);
+    va_end(args);
+    g_pServer->SendColouredText(pPlayer, nColour, szText);
+    return 1;
+}
+
+int32_t SendStyledMessage(int32_t nPlayerId, int32_t nStyle, const char* szFormat, ...)
+{
+    CPlayer* pPlayer = nullptr;
+    if (!szFormat || !g_pServer || !FindAddressee(nPlayerId, &pPlayer))
+        return 0;
+    va_list args;
+    va_start(args, szFormat);
+    const char* szText = FormatShared(szFormat, args);
+    va_end(args);
+    g_pServer->SendStyledText(pPlayer, nStyle, szText);
+    return 1;
+}
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/refcounter.h"
+
+// A sphere; its id is its slot in the sphere pool (0..1999).
+class CSphere : public IRefCounter
+{
+public:
+    explicit CSphere(int nId) : m_nId(nId) {}
+    ~CSphere() override = default;
+
+    int GetId() const { return m_nId; }
+
+private:
+    int m_nId;
+};
