@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "core/pluginmanager.h"
 #include "core/server.h"
+#include "net/joinrequest.h"
 #include "net/netserver.h"
 #include "net/payloadreader.h"
 #include "net/protocol.h"
@@ -14,9 +15,6 @@
 
 namespace
 {
-constexpr uint32_t MAX_PASSWORD_KEPT = 63;
-constexpr uint32_t MAX_UNIQUE_ID_KEPT = 40;
-
 void RefuseJoin(int nPlayerId, Protocol::EJoinRefusalReason eReason)
 {
     RakNet::BitStream stream;
@@ -32,13 +30,6 @@ void Refuse(int nPlayerId, Protocol::EJoinRefusalReason eReason, const char* szF
     RefuseJoin(nPlayerId, eReason);
     LogMessage(szFormat, nPlayerId, args...);
     g_pServer->KickPlayer(nPlayerId, 0);
-}
-
-// A length byte and that many bytes, of which the first nKeep are kept.
-bool ReadSizedText(CPayloadReader& reader, char* szBuffer, uint32_t nKeep)
-{
-    uint8_t nLength;
-    return reader.Read(nLength) && reader.ReadText(szBuffer, nLength, nKeep);
 }
 }
 
@@ -92,59 +83,45 @@ void HandleJoinRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
     if (RejectUnlessConnecting(nPlayerId))
         return;
 
-    CPayloadReader reader(pData, nLength);
-    uint32_t nConstant, nVersion;
-    if (!reader.Read(nConstant) || !reader.Read(nVersion))
+    SJoinRequestData request;
+    ReadJoinRequest(pData, nLength, request);
+    if (request.eStage < SJoinRequestData::READ_VERSION)
         return;
 
     const int nCurrent = static_cast<int>(Protocol::SERVER_VERSION);
     if (nPlayerId >= CPlayerPool::MAX_PLAYERS)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_ERROR, "Kicking connecting player at ID %d, ID is out of range.");
-    if (nVersion > Protocol::MAX_CLIENT_VERSION)
+    if (request.nVersion > Protocol::MAX_CLIENT_VERSION)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_NEW_VERSION,
                       "Kicking connecting player at ID %d, version is %d (current %d), using newer version.",
-                      static_cast<int>(nVersion), nCurrent);
-    if (nVersion < Protocol::MIN_CLIENT_VERSION)
+                      static_cast<int>(request.nVersion), nCurrent);
+    if (request.nVersion < Protocol::MIN_CLIENT_VERSION)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_OLD_VERSION,
                       "Kicking connecting player at ID %d, version is %d (current %d), using older version.",
-                      static_cast<int>(nVersion), nCurrent);
-    if (nConstant != Protocol::JOIN_HANDSHAKE_CONSTANT)
+                      static_cast<int>(request.nVersion), nCurrent);
+    if (request.nConstant != Protocol::JOIN_HANDSHAKE_CONSTANT)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_WRONG_MAGIC,
                       "Kicking connecting player at ID %d, wrong magic code.");
 
-    uint8_t nNameLength;
-    if (!reader.Read(nNameLength))
+    if (request.eStage < SJoinRequestData::READ_NAME_LENGTH)
         return;
-    if (nNameLength > Protocol::MAX_JOIN_NAME_LENGTH)
+    if (request.nNameLength > SJoinRequestData::MAX_NAME_LENGTH)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_BAD_NAME, "Kicking connecting player at ID %d, nickname too long.");
-    char szName[Protocol::MAX_JOIN_NAME_LENGTH + 1];
-    if (!reader.ReadText(szName, nNameLength, nNameLength))
+    if (request.eStage < SJoinRequestData::READ_NAME)
         return;
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
-    if (!CPlayerPool::IsValidName(szName))
+    if (!CPlayerPool::IsValidName(request.szName))
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_BAD_NAME, "Kicking connecting player at ID %d, invalid nickname.");
-    if (!pPool->IsNameFree(szName))
+    if (!pPool->IsNameFree(request.szName))
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_NAME_IN_USE,
                       "Kicking connecting player at ID %d, name already in use.");
 
-    char szPassword[MAX_PASSWORD_KEPT + 1];
-    char szUniqueIdV1[MAX_UNIQUE_ID_KEPT + 1] = "";
-    char szUniqueIdV2[MAX_UNIQUE_ID_KEPT + 1] = "";
-    bool bHasV1 = false;
-    bool bHasV2 = false;
-    if (!ReadSizedText(reader, szPassword, MAX_PASSWORD_KEPT) || !reader.ReadBit(bHasV1))
+    if (request.eStage < SJoinRequestData::READ_ALL)
         return;
-    if (bHasV1)
-    {
-        if (!ReadSizedText(reader, szUniqueIdV1, MAX_UNIQUE_ID_KEPT) || !reader.ReadBit(bHasV2))
-            return;
-        if (bHasV2 && !ReadSizedText(reader, szUniqueIdV2, MAX_UNIQUE_ID_KEPT))
-            return;
-    }
-    if (!bHasV1 || !szUniqueIdV1[0])
+    if (!request.bHasV1 || !request.szUniqueIdV1[0])
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_NO_UNIQUE_ID,
                       "Kicking connecting player at ID %d, no unique id (v1).");
-    if (!bHasV2 || !szUniqueIdV2[0])
+    if (!request.bHasV2 || !request.szUniqueIdV2[0])
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_NO_UNIQUE_ID,
                       "Kicking connecting player at ID %d, no unique id (v2).");
 
@@ -152,15 +129,15 @@ void HandleJoinRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
     char szAddress[20];
     snprintf(szAddress, sizeof(szAddress), "%d.%d.%d.%d", nAddress & 0xFF, (nAddress >> 8) & 0xFF,
              (nAddress >> 16) & 0xFF, (nAddress >> 24) & 0xFF);
-    const int nVerdict = g_pPluginManager->NotifyConnectionAttempt(szName, szPassword, szAddress);
+    const int nVerdict = g_pPluginManager->NotifyConnectionAttempt(request.szName, request.szPassword, szAddress);
     // A plugin may have kicked or banned the connection inside the event.
     if (g_pServer->GetConnectionState(nPlayerId) != CONNECTION_CONNECTED)
         return;
     if (!nVerdict)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_LOGIN_FAILED,
-                      "Kicking connecting player at ID %d, user '%s' login failed.", szName);
+                      "Kicking connecting player at ID %d, user '%s' login failed.", request.szName);
 
-    const int nAdded = pPool->Add(nPlayerId, szName, szUniqueIdV1, szUniqueIdV2);
+    const int nAdded = pPool->Add(nPlayerId, request.szName, request.szUniqueIdV1, request.szUniqueIdV2);
     if (g_pServer->GetConnectionState(nPlayerId) != CONNECTION_CONNECTED)
         return;
     if (nAdded != 1)

@@ -7,9 +7,48 @@
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
 #include "content/serverfilelistcb.h"
+#include "core/server.h"
 #include "net/protocol.h"
+#include "net/queryresponder.h"
+#include "players/player.h"
+#include "players/playerpool.h"
 
 CNetServer* g_pNetServer = nullptr;
+
+namespace
+{
+// No client message needs more than this (the largest is a 15000-byte client
+// data block), and the stock client never cuts parts smaller than this (its
+// smallest MTU, 576, leaves about 520 bytes per part).
+constexpr unsigned int MAX_INCOMING_MESSAGE_BYTES = 16384;
+constexpr unsigned int MIN_SPLIT_PART_BYTES = 512;
+constexpr unsigned int MAX_INCOMING_SPLIT_PARTS = MAX_INCOMING_MESSAGE_BYTES / MIN_SPLIT_PART_BYTES;
+
+// What server browsers are told; the responder answers from this copy on
+// RakNet's receive thread, so it is refreshed here rather than read there.
+void PublishQuerySnapshot()
+{
+    if (!g_pServer)
+        return;
+    char szServerName[SQueryData::TEXT_SIZE];
+    char szGameMode[SQueryData::TEXT_SIZE];
+    char szMapName[SQueryData::TEXT_SIZE];
+    g_pServer->GetServerName(szServerName, sizeof(szServerName));
+    g_pServer->GetGameMode(szGameMode, sizeof(szGameMode));
+    g_pServer->GetMapName(szMapName, sizeof(szMapName));
+    CQuerySnapshot& snapshot = g_QueryResponder.GetSnapshot();
+    snapshot.SetServerInfo(g_pServer->GetVersion(), g_pServer->HasPassword() != 0, g_pServer->GetMaxPlayers(),
+                           szServerName, szGameMode, szMapName);
+    // The names of the players present, in ascending slot order.
+    const char* apszNames[SQueryData::MAX_PLAYERS] = {};
+    int nNames = 0;
+    if (const CPlayerPool* pPool = g_pServer->GetPlayerPool())
+        for (int i = 0; i < CPlayerPool::MAX_PLAYERS && nNames < SQueryData::MAX_PLAYERS; i++)
+            if (const CPlayer* pPlayer = pPool->Get(i))
+                apszNames[nNames++] = pPlayer->GetName();
+    snapshot.SetPlayers(apszNames, nNames);
+}
+}
 
 CNetServer::CNetServer()
     : m_bServer(false), m_pPeer(nullptr), m_pFileTransfer(nullptr), m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS)
@@ -37,6 +76,9 @@ bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const ch
                        const char* szBindHost)
 {
     m_pPeer = RakNet::RakPeerInterface::GetInstance();
+    // Both before Startup, so RakNet's threads never see them change.
+    m_pPeer->SetIncomingDatagramEventHandler(QueryDatagramHook);
+    m_pPeer->SetMaximumIncomingSplitPacketCount(MAX_INCOMING_SPLIT_PARTS);
     RakNet::SocketDescriptor descriptor(static_cast<unsigned short>(nPort),
                                         (szBindHost && szBindHost[0]) ? szBindHost : nullptr);
     if (m_pPeer->Startup(static_cast<unsigned int>(nMaxConnections), &descriptor, 1, -99999) !=
@@ -60,6 +102,8 @@ void CNetServer::Process()
 {
     if (!m_pPeer)
         return;
+
+    PublishQuerySnapshot();
 
     int nCompletedPlayer;
     while (g_ServerFileListCB.TakeCompletion(&nCompletedPlayer))

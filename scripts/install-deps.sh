@@ -5,6 +5,7 @@ set -euo pipefail
 missing=()
 need_cmd() { command -v "$1" >/dev/null 2>&1 || missing+=("$2"); }
 need_file() { [ -e "$1" ] || missing+=("$2"); }
+need_glob() { compgen -G "$1" >/dev/null || missing+=("$2"); }
 
 need_cmd cmake cmake
 need_cmd g++ g++
@@ -15,6 +16,9 @@ need_cmd patch patch
 need_cmd tar tar
 need_file /usr/include/gtest/gtest.h libgtest-dev
 need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
+# The fuzz targets: clang with its libFuzzer runtime.
+need_cmd clang++ clang
+need_glob '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' libclang-rt-dev
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -480,3 +480,36 @@ TEST_F(JoinTest, PluginBansAndUnbansAddressesThroughTheBanFile)
     CGameClient welcome;
     EXPECT_TRUE(welcome.Join(m_nPort, "Welcome"));
 }
+
+TEST_F(JoinTest, HundredSilentConnectionsAreSweptAndTheirSlotsReused)
+{
+    StartServer("maxplayers 100\n");
+    constexpr int COUNT = 100;
+    std::vector<std::unique_ptr<CTestClient>> silent;
+    for (int i = 0; i < COUNT; i++)
+    {
+        silent.push_back(std::make_unique<CTestClient>());
+        ASSERT_TRUE(silent.back()->Connect(m_nPort, "", 1, WAIT_MS)) << i;
+    }
+    // Each is dropped about 2.5 s after it connected.
+    auto CountSwept = [this] {
+        const std::string strLog = m_Server.Log();
+        int nLines = 0;
+        for (size_t nPos = strLog.find("hasn't told us who he is."); nPos != std::string::npos;
+             nPos = strLog.find("hasn't told us who he is.", nPos + 1))
+            nLines++;
+        return nLines;
+    };
+    for (int nWaited = 0; nWaited < 10000 && CountSwept() < COUNT; nWaited += 100)
+        usleep(100000);
+    EXPECT_EQ(CountSwept(), COUNT);
+
+    // The closed connections are gone from RakNet's table too.
+    silent.clear();
+    std::vector<std::unique_ptr<CGameClient>> players;
+    for (int i = 0; i < 3; i++)
+    {
+        players.push_back(std::make_unique<CGameClient>());
+        EXPECT_TRUE(players.back()->Join(m_nPort, "After" + std::to_string(i))) << i;
+    }
+}
