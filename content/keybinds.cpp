@@ -4,3 +4,7 @@
 void ResetKeyBinds() {}
 void FlushKeyBinds() {}
 void SendKeyBindsToPlayer(CPlayer*) {}
+int OnKeyBindReport(int, int, int)
+{
+    return 0;
+}

@@ -7,3 +7,5 @@ class CPlayer;
 void ResetKeyBinds();
 void FlushKeyBinds();
 void SendKeyBindsToPlayer(CPlayer* pPlayer);
+// A client's report of a bound key (message 183); 1 when an event fired.
+int OnKeyBindReport(int nPlayerId, int nBindId, int nDown);

@@ -86,6 +86,13 @@ public:
     void SendStyledText(CPlayer* pPlayer, int32_t nStyle, const char* szText);
     void AnnounceConnect(CPlayer* pPlayer);
     void AnnounceDisconnect(CPlayer* pPlayer, uint8_t nReason);
+    // Deaths, explosions and sounds (players/announcements.cpp). Explosions and
+    // sounds reach the players of the grid cells around (x, y) who see the world.
+    void AnnounceDeath(CPlayer* pVictim, CPlayer* pKiller, int32_t nReason, int32_t nBodyPart);
+    void CreateExplosion(int nWorld, int32_t nType, CPlayer* pResponsible, uint8_t nFlag, float fX, float fY,
+                         float fZ);
+    void PlaySound(int nWorld, int32_t nSoundId, float fX, float fY, float fZ);
+    static const char* GetWeaponName(int nIndex);
 
     // Message 174 for a joining player; true when it lists store files.
     bool BuildJoinInfo(RakNet::BitStream& stream, int32_t nKey, const char* szPlayerName) const;

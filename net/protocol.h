@@ -65,6 +65,28 @@ constexpr int ID_ADMIN_LOGIN = 158;
 constexpr int ID_ADMIN_KICK = 159;
 constexpr int ID_ADMIN_BAN = 160;
 constexpr int ID_CLIENT_DOUBLE_REPORT = 185;
+// Sync (the same numbers carry the relays to viewers) and world reports.
+constexpr int ID_PLAYER_ONFOOT_SYNC = 147;
+constexpr int ID_PLAYER_AIM_SYNC = 148;
+constexpr int ID_PLAYER_DRIVER_SYNC = 149;
+constexpr int ID_PLAYER_PASSENGER_SYNC = 150;
+constexpr int ID_VEHICLE_UNOCCUPIED_SYNC = 151;
+constexpr int ID_CLIENT_DATA = 154;
+constexpr int ID_CLIENT_FLAG_ON = 155;
+constexpr int ID_CLIENT_FLAG_OFF = 156;
+constexpr int ID_VEHICLE_ENTRY_REQUEST = 170;
+constexpr int ID_VEHICLE_ENTRY_END = 171;
+constexpr int ID_PLAYER_BYTE_TRIPLE = 172;
+constexpr int ID_PICKUP_CLAIM = 177;
+constexpr int ID_VEHICLE_EXPLODED = 178;
+constexpr int ID_VEHICLE_FLAG_REPORT = 179;
+constexpr int ID_VEHICLE_RADIO_CHANGE = 180;
+constexpr int ID_OBJECT_SHOT_REPORT = 181;
+constexpr int ID_OBJECT_TOUCH_REPORT = 182;
+constexpr int ID_KEY_BIND_REPORT = 183;
+constexpr int ID_FILE_REQUEST = 184;
+constexpr int ID_CHECKPOINT_REPORT = 186;
+constexpr int ID_SPHERE_REPORT = 187;
 
 // Server to client.
 constexpr int ID_PLAYER_JOINED = 152;
@@ -85,6 +107,9 @@ constexpr int ID_PLAYER_LIST = 196;
 constexpr int ID_SERVER_MESSAGE = 202;
 constexpr int ID_STYLED_MESSAGE = 203;
 constexpr int ID_SERVER_REDIRECT = 256;
+constexpr int ID_VEHICLE_ENTRY_REFUSED = 163;
+constexpr int ID_PLAYER_BYTE_TRIPLE_RELAY = 164;
+constexpr int ID_RADAR_POSITIONS = 197;
 
 // Ordering channels.
 constexpr char CHANNEL_GAME = 0;

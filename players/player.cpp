@@ -15,6 +15,7 @@
 #include "net/netserver.h"
 #include "net/protocol.h"
 #include "players/playerpool.h"
+#include "streaming/spatialgrid.h"
 #include "streaming/streamer.h"
 #include "world/vehiclepool.h"
 
@@ -25,6 +26,8 @@ constexpr int NAME_SIZE = 25;
 constexpr int UNIQUE_ID_SIZE = 41;
 constexpr int RENAME_MAX = 23;
 constexpr int MAX_WORLD = 65535;
+constexpr int SPEED_SAMPLE_COUNT = 5;
+constexpr int ID_REMOTE_PLAYER_OPTIONS = 166;
 
 void SendTo(int nPlayerId, RakNet::BitStream& stream, PacketReliability reliability,
             PacketPriority priority = HIGH_PRIORITY)
@@ -58,7 +61,7 @@ void SendPlayerNoticeTo(CPlayer* pPlayer, CPlayer* pNewcomer)
 }
 
 CPlayer::CPlayer(int32_t nKey, const char* szName, const char* szUniqueIdV1, const char* szUniqueIdV2)
-    : m_nID(static_cast<uint8_t>(nKey & 0xFF)), m_nKey(nKey), m_pGrid(nullptr), m_nLastSyncTime(0),
+    : m_nID(static_cast<uint8_t>(nKey & 0xFF)), m_nKey(nKey), m_pGrid(nullptr), m_nLastSyncTime(g_pServer->GetTime()),
       m_nNextSequence(1), m_nAckedSequence(0), m_anIssuedSequence(), m_anIssuedTime(), m_nLastShotTime(0),
       m_nNextProjectileID(1), m_nLastRadarTime(0), m_nSyncKind(0), m_nState(PLAYER_STATE_NOT_SPAWNED), m_bSpawned(0),
       m_bAway(0), m_bClientFlag(0), m_nSpectateTarget(NO_PLAYER), m_nKickFlag(0), m_nWorld(1), m_nSecondaryWorld(0),
@@ -74,10 +77,14 @@ CPlayer::CPlayer(int32_t nKey, const char* szName, const char* szUniqueIdV1, con
     BoundedStrCopy(m_szName, szName ? szName : "", NAME_SIZE);
     BoundedStrCopy(m_szUniqueIdV1, szUniqueIdV1 ? szUniqueIdV1 : "", UNIQUE_ID_SIZE);
     BoundedStrCopy(m_szUniqueIdV2, szUniqueIdV2 ? szUniqueIdV2 : "", UNIQUE_ID_SIZE);
+    ClearSpeedHistory();
 
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
     pPool->LinkPlayer(this, &m_ListNode);
-    m_pGrid = g_pServer->GetStreamer()->GetPlayerGrid();
+    CStreamer* pStreamer = g_pServer->GetStreamer();
+    m_pGrid = pStreamer->GetPlayerGrid();
+    // Nothing of the slot's previous owner is inherited.
+    pStreamer->OnPlayerCreated(this);
 
     // The join data, in the order the client expects it.
     RakNet::BitStream joinInfo;
@@ -109,6 +116,8 @@ CPlayer::~CPlayer()
 {
     ReleaseSpectators();
     g_pServer->AnnounceDisconnect(this, m_nDisconnectReason);
+    if (m_pGrid)
+        m_pGrid->Remove(&m_GridNode);
     g_pServer->GetStreamer()->OnPlayerRemoved(this);
 
     RakNet::BitStream stream;
@@ -157,12 +166,16 @@ void CPlayer::SetWorld(int nWorld)
         nWorld = MAX_WORLD;
     if (nWorld == m_nWorld)
         return;
+    // Releasing spectators fires plugin events that may delete him: the
+    // deletion waits for the end of the call.
+    Lock();
     HideMapMarkersFromPlayer(this);
     m_nWorld = static_cast<uint16_t>(nWorld);
     ShowMapMarkersToPlayer(this);
     ReleaseSpectatorsInOtherWorlds();
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
     m_bWorldChanged = 1;
+    Unlock();
 }
 
 void CPlayer::SetSecondaryWorld(int nWorld)
@@ -170,10 +183,41 @@ void CPlayer::SetSecondaryWorld(int nWorld)
     const uint16_t nValue = static_cast<uint16_t>(nWorld);
     if (IsDeletePending() || nValue == m_nSecondaryWorld)
         return;
+    Lock();
     HideMapMarkersFromPlayer(this);
     m_nSecondaryWorld = nValue;
     ShowMapMarkersToPlayer(this);
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
+    Unlock();
+}
+
+void CPlayer::SetPositionRaw(float fX, float fY, float fZ)
+{
+    if (IsDeletePending())
+        return;
+    m_vecPosition = CVector(fX, fY, fZ);
+    m_vecPosition.ClampToWorld();
+    if (m_pGrid)
+        m_pGrid->Move(this, &m_GridNode, m_vecPosition.x, m_vecPosition.y);
+}
+
+void CPlayer::PushSpeedSample(const CVector& vecSpeed)
+{
+    for (int i = 0; i + 1 < SPEED_SAMPLE_COUNT; i++)
+        m_avecSpeedSamples[i] = m_avecSpeedSamples[i + 1];
+    m_avecSpeedSamples[SPEED_SAMPLE_COUNT - 1] = vecSpeed;
+    CVector vecSum;
+    for (const CVector& vecSample : m_avecSpeedSamples)
+        vecSum += vecSample;
+    vecSum /= static_cast<float>(SPEED_SAMPLE_COUNT);
+    m_vecAverageSpeed = vecSum;
+}
+
+void CPlayer::ClearSpeedHistory()
+{
+    for (CVector& vecSample : m_avecSpeedSamples)
+        vecSample = CVector();
+    m_vecAverageSpeed = CVector();
 }
 
 void CPlayer::SetSpectateTarget(CPlayer* pTarget)
@@ -260,7 +304,17 @@ void CPlayer::SendOptions(bool bToViewers)
     stream.Write(m_nOptionByte);
     SendTo(m_nID, stream, RELIABLE_ORDERED);
     if (bToViewers)
-        g_pServer->GetStreamer()->SendOptionsToViewers(this);
+        g_pServer->GetStreamer()->ForEachPlayerViewer(this, OptionsViewerVisitor, nullptr);
+}
+
+int CPlayer::OptionsViewerVisitor(CPlayer* pViewer, CPlayer* pPlayer, void*)
+{
+    RakNet::BitStream stream;
+    CNetServer::WriteMessageId(stream, ID_REMOTE_PLAYER_OPTIONS);
+    stream.Write(pPlayer->m_nID);
+    stream.Write(static_cast<uint16_t>(pPlayer->m_nOptionFlags & VIEWER_OPTION_MASK));
+    SendTo(pViewer->GetID(), stream, RELIABLE_ORDERED);
+    return 1;
 }
 
 void CPlayer::SendJoinNotice()

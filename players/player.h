@@ -6,7 +6,15 @@
 #include "core/vector.h"
 #include "streaming/gridnode.h"
 
+class CQuaternion;
 class CSpatialGrid;
+class CVehicle;
+class CObject;
+struct OnFootSyncData;
+struct AimSyncData;
+struct DriverSyncData;
+struct PassengerSyncData;
+struct VehicleSyncData;
 
 struct SProjectileSlot
 {
@@ -63,6 +71,16 @@ public:
     int GetPrivateWorld() const { return 10000 + m_nID; }
     bool IsInWorld(int nWorld) const;
 
+    // Stores without a message, clamped to the world, and files the player
+    // in the player grid (his first call is how he enters it).
+    void SetPositionRaw(float fX, float fY, float fZ);
+    const CVector& GetPosition() const { return m_vecPosition; }
+    void PushSpeedSample(const CVector& vecSpeed);
+    void ClearSpeedHistory();
+    // The mean of the last five speed samples: the streamer's look-ahead.
+    const CVector& GetAverageSpeed() const { return m_vecAverageSpeed; }
+    uint16_t GetSeatVehicleID() const { return m_nSeatVehicleID; }
+
     void SetSpectateTarget(CPlayer* pTarget);
     uint8_t GetSpectateTarget() const { return m_nSpectateTarget; }
     void ReleaseSpectators();
@@ -74,6 +92,8 @@ public:
     uint8_t GetOption(uint16_t nMask) const { return (m_nOptionFlags & nMask) != 0; }
     uint16_t GetOptionFlags() const { return m_nOptionFlags; }
     void SendOptions(bool bToViewers);
+    // Message 166 to one viewer: the option bits viewers are told of.
+    static int OptionsViewerVisitor(CPlayer* pViewer, CPlayer* pPlayer, void* pArgument);
 
     void SendJoinNotice();
     void SendStreamIn(CPlayer* pViewer);
@@ -100,12 +120,118 @@ public:
 
     int32_t GetScore() const { return m_nScore; }
 
-    // The per-tick step; it gains the sync relay and the player checks with
-    // the sync subsystem.
-    void Process() {}
+    // Class selection, spawning and death (playerspawn.cpp).
+    void RequestClass(int nStep);
+    void RequestSpawn();
+    void Spawn();
+    void FinishSpawn();
+    void Die(uint8_t nReason, uint8_t nKillerId, uint8_t nBodyPart);
+    void ForceClassSelection();
+    uint8_t IsSpawnPending() const { return m_bSpawnPending; }
+
+    // State setters and their messages (playerstate.cpp).
+    void SetHealth(uint8_t nHealth, bool bSend);
+    uint8_t GetHealth() const { return m_nHealth; }
+    void SetArmour(uint8_t nArmour, bool bSend);
+    uint8_t GetArmour() const { return m_nArmour; }
+    void SetOptionByte(uint8_t nValue);
+    uint8_t GetOptionByte() const { return m_nOptionByte; }
+    void SetMoney(int32_t nMoney);
+    void GiveMoney(int32_t nAmount);
+    int32_t GetMoney() const { return m_nMoney; }
+    void SetPosition(float fX, float fY, float fZ);
+    void SetPositionFromVector(const CVector& vecPosition) { SetPosition(vecPosition.x, vecPosition.y, vecPosition.z); }
+    void SetSpeed(float fX, float fY, float fZ);
+    void AddSpeed(float fX, float fY, float fZ);
+    const CVector& GetSpeed() const { return m_vecSpeed; }
+    void SetHeading(float fHeading);
+    float GetHeading() const { return m_fHeading; }
+    void SetScriptByte(uint8_t nValue);
+    uint8_t GetScriptByte() const { return m_nScriptByte; }
+    void SetColour(uint32_t nColour);
+    void SetScore(int32_t nScore);
+    void SetSkin(uint8_t nSkin);
+    uint8_t GetSkin() const { return m_nSkin; }
+    void SetTeam(uint8_t nTeam);
+    uint8_t GetTeam() const { return m_nTeam; }
+    void SetAlpha(int32_t nAlpha, int32_t nFadeTime);
+    uint8_t GetAlpha() const { return m_nAlpha; }
+
+    // Weapons, shot reports and projectiles (playerweapons.cpp).
+    void ClearWeapons(bool bSend);
+    void SelectFists();
+    void SetWeaponSlot(int32_t nSlot);
+    void GiveWeapon(int32_t nWeapon, int32_t nAmmo, bool bSend);
+    void SetWeapon(int32_t nWeapon, int32_t nAmmo, bool bSend);
+    void RemoveWeapon(int32_t nWeapon, bool bSend);
+    uint8_t GetCurrentWeapon() const { return m_nWeapon; }
+    uint8_t GetCurrentWeaponSlot() const { return m_nWeaponSlot; }
+    uint8_t GetSlotWeapon(int32_t nSlot) const;
+    uint16_t GetSlotAmmo(int32_t nSlot) const;
+    void ReportShot(uint8_t nWeapon, const CVector& vecOrigin, const CVector& vecSecond);
+    void ReportProjectile(uint8_t nWeapon, const CVector& vecOrigin, const CVector& vecSecond,
+                          const CQuaternion& quatRotation);
+    void ExplodeProjectile(uint16_t nProjectileId, int32_t nVehicleId, float fX, float fY, float fZ);
+    int FindProjectileSlot(uint16_t nProjectileId) const;
+    void ClearProjectiles();
+
+    // Chat, commands, camera, relayed events and the one-receiver senders (playerchat.cpp).
+    void Chat(const char* szText);
+    void SendPrivateMessage(CPlayer* pRecipient, const char* szText);
+    void Command(const char* szText);
+    void SetCamera(const CVector& vecPosition, const CVector& vecLookAt);
+    void RestoreCamera();
+    bool IsCameraControlled() const { return m_bCameraControlled != 0; }
+    void BroadcastEvent167(int32_t nA, int32_t nB);
+    void RelayEvent168(uint8_t nA, uint8_t nB);
+    void RelayEvent169(uint32_t nValue, uint8_t nA, uint8_t nB);
+    void SendExplosion(uint8_t nType, const CPlayer* pResponsible, uint8_t nFlag, uint16_t nVehicleId, float fX,
+                       float fY, float fZ);
+    void SendSound(uint16_t nSoundId, float fX, float fY, float fZ);
+
+    // Sync intake, relay and the per-tick step (players/playersync.cpp).
+    // The handlers lock the player around the Process*Sync calls.
+    void ProcessOnFootSync(const OnFootSyncData& record, bool bFireUpdate);
+    void ProcessAimSync(const OnFootSyncData& record, const AimSyncData& aim);
+    void ProcessDriverSync(const DriverSyncData& driver, const VehicleSyncData& vehicle);
+    void ProcessPassengerSync(const PassengerSyncData& record);
+    void MarkSyncReceived();
+    void CheckAway();
+    void ResetOnFoot(float fHeight);
+    CVehicle* GetSurfVehicle() const;
+    CObject* GetSurfObject() const;
+    bool IsSurfing(int nSurfID) const { return m_nSurfID == nSurfID; }
+    uint16_t GetSurfID() const { return m_nSurfID; }
+    uint8_t GetSyncKind() const { return m_nSyncKind; }
+    void RelaySync();
+    void SendRadarPositions();
+    void Process();
+
+    // Anti-cheat sequences and checks (players/anticheat.cpp). Kinds: 0
+    // health, 1 armour, 2 weapons; every server change of one of them that
+    // is sent to the client carries the number IssueSequence returns.
+    uint32_t IssueSequence(int nKind);
+    void AcknowledgeSequence(uint32_t nSequence);
+    bool IsTrusted(int nKind) const;
+    void CheckHealthAndArmour(uint8_t nHealth, uint8_t nArmour);
+    void CheckWeapons();
+
+    // Seats as far as they go without vehicles (players/playerseats.cpp).
+    uint8_t RequestVehicleEntry(int nVehicleID, uint8_t nStyle, uint8_t nDoorCode, uint8_t nSeatCode, bool bForced);
+    void LeaveSeat(bool bFireEvent);
+    int CompleteDriverEntry(CVehicle* pVehicle);
+    int CompletePassengerEntry(CVehicle* pVehicle, int nSeat);
+    void SetEntryPending(uint8_t bPending) { m_bEntryPending = bPending; }
+    uint8_t IsEntryPending() const { return m_bEntryPending; }
+    uint16_t GetVehicleID() const { return m_nVehicleID; }
+    uint8_t GetSeatState() const { return m_nSeatState; }
+    uint8_t GetPassengerSeat() const { return m_nPassengerSeat; }
+    void RelayEvent164(uint8_t nByte1, uint8_t nByte2, uint8_t nByte3);
 
     // The player's link in the pool's live list.
     CGridNode* GetListNode() { return &m_ListNode; }
+    // The player's link in a cell of the player grid.
+    CGridNode* GetGridNode() { return &m_GridNode; }
 
 private:
     uint8_t m_nID;

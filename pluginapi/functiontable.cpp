@@ -122,19 +122,19 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetServerOptionBit13);                         // 74
 
     // Announcement switches and the default of player option bit 8
-    Unbuilt<0>(t.SetJoinMessages);                              // 75
-    Unbuilt<0>(t.GetJoinMessages);                              // 76
-    Unbuilt<0>(t.SetDeathMessages);                             // 77
-    Unbuilt<0>(t.GetDeathMessages);                             // 78
-    Unbuilt<0>(t.SetDefaultPlayerOptionBit8);                   // 79
-    Unbuilt<0>(t.GetDefaultPlayerOptionBit8);                   // 80
+    t.SetJoinMessages = PluginApi::SetJoinMessages;             // 75
+    t.GetJoinMessages = PluginApi::GetJoinMessages;             // 76
+    t.SetDeathMessages = PluginApi::SetDeathMessages;           // 77
+    t.GetDeathMessages = PluginApi::GetDeathMessages;           // 78
+    t.SetDefaultPlayerOptionBit8 = PluginApi::SetDefaultPlayerOptionBit8; // 79
+    t.GetDefaultPlayerOptionBit8 = PluginApi::GetDefaultPlayerOptionBit8; // 80
 
     // Explosions, sounds, world keys
-    Unbuilt<0>(t.CreateExplosion);                              // 81
-    Unbuilt<0>(t.PlaySound);                                    // 82
-    Unbuilt<0>(t.AddWorldKey);                                  // 83
-    Unbuilt<0>(t.RemoveWorldKey);                               // 84
-    Unbuilt<0>(t.ClearWorldKeys);                               // 85
+    t.CreateExplosion = PluginApi::CreateExplosion;             // 81
+    t.PlaySound = PluginApi::PlaySound;                         // 82
+    t.AddWorldKey = PluginApi::AddWorldKey;                     // 83
+    t.RemoveWorldKey = PluginApi::RemoveWorldKey;               // 84
+    t.ClearWorldKeys = PluginApi::ClearWorldKeys;               // 85
 
     // Weapon data overrides (64-bit values)
     Unbuilt<0>(t.SetWeaponDataField);                           // 86
@@ -181,13 +181,13 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.RemoveRadioStream);                            // 117
 
     // Player classes and the class-selection scene
-    Unbuilt<0>(t.SetUseClasses);                                // 118
-    Unbuilt<0>(t.GetUseClasses);                                // 119
-    Unbuilt<0>(t.GetPlayerClassIndex);                          // 120
-    Unbuilt<-1>(t.AddPlayerClass);                              // 121
-    Unbuilt<0>(t.SetClassSelectPlayerPos);                      // 122
-    Unbuilt<0>(t.SetClassSelectCameraPos);                      // 123
-    Unbuilt<0>(t.SetClassSelectCameraLookAt);                   // 124
+    t.SetUseClasses = PluginApi::SetUseClasses;                 // 118
+    t.GetUseClasses = PluginApi::GetUseClasses;                 // 119
+    t.GetPlayerClassIndex = PluginApi::GetPlayerClassIndex;     // 120
+    t.AddPlayerClass = PluginApi::AddPlayerClass;               // 121
+    t.SetClassSelectPlayerPos = PluginApi::SetClassSelectPlayerPos; // 122
+    t.SetClassSelectCameraPos = PluginApi::SetClassSelectCameraPos; // 123
+    t.SetClassSelectCameraLookAt = PluginApi::SetClassSelectCameraLookAt; // 124
 
     // Players: administration, address, lookup
     t.IsPlayerAdmin = PluginApi::IsPlayerAdmin;                 // 125
@@ -202,58 +202,58 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
 
     // Players: presence, worlds, identity
     t.IsPlayerConnected = PluginApi::IsPlayerConnected;         // 134
-    Unbuilt<0>(t.IsPlayerSpawned);                              // 135
-    Unbuilt<0>(t.IsPlayerStreamedForPlayer);                    // 136
+    t.IsPlayerSpawned = PluginApi::IsPlayerSpawned;             // 135
+    t.IsPlayerStreamedForPlayer = PluginApi::IsPlayerStreamedForPlayer; // 136
     Unbuilt<0>(t.GetPlayerKey);                                 // 137
-    Unbuilt<0>(t.SetPlayerWorld);                               // 138
-    Unbuilt<0>(t.GetPlayerWorld);                               // 139
-    Unbuilt<0>(t.SetPlayerSecondaryWorld);                      // 140
-    Unbuilt<0>(t.GetPlayerSecondaryWorld);                      // 141
-    Unbuilt<0>(t.GetPlayerPrivateWorld);                        // 142
-    Unbuilt<0>(t.IsPlayerInWorld);                              // 143
-    Unbuilt<0>(t.GetPlayerState);                               // 144
+    t.SetPlayerWorld = PluginApi::SetPlayerWorld;               // 138
+    t.GetPlayerWorld = PluginApi::GetPlayerWorld;               // 139
+    t.SetPlayerSecondaryWorld = PluginApi::SetPlayerSecondaryWorld; // 140
+    t.GetPlayerSecondaryWorld = PluginApi::GetPlayerSecondaryWorld; // 141
+    t.GetPlayerPrivateWorld = PluginApi::GetPlayerPrivateWorld; // 142
+    t.IsPlayerInWorld = PluginApi::IsPlayerInWorld;             // 143
+    t.GetPlayerState = PluginApi::GetPlayerState;               // 144
     Unbuilt<0>(t.GetPlayerName);                                // 145
     Unbuilt<0>(t.SetPlayerName);                                // 146
 
     // Players: appearance, spawning, money, score
-    Unbuilt<0>(t.SetPlayerSkin);                                // 147
-    Unbuilt<0>(t.GetPlayerSkin);                                // 148
-    Unbuilt<0>(t.SetPlayerTeam);                                // 149
-    Unbuilt<0>(t.GetPlayerTeam);                                // 150
-    Unbuilt<0>(t.SetPlayerColour);                              // 151
-    Unbuilt<-1>(t.GetPlayerColour);                             // 152
-    Unbuilt<0>(t.SpawnPlayer);                                  // 153
-    Unbuilt<0>(t.ForcePlayerClassSelection);                    // 154
-    Unbuilt<0>(t.ForceAllClassSelection);                       // 155
-    Unbuilt<0>(t.GivePlayerMoney);                              // 156
-    Unbuilt<0>(t.SetPlayerMoney);                               // 157
-    Unbuilt<0>(t.GetPlayerMoney);                               // 158
-    Unbuilt<0>(t.SetPlayerScore);                               // 159
-    Unbuilt<0>(t.GetPlayerScore);                               // 160
+    t.SetPlayerSkin = PluginApi::SetPlayerSkin;                 // 147
+    t.GetPlayerSkin = PluginApi::GetPlayerSkin;                 // 148
+    t.SetPlayerTeam = PluginApi::SetPlayerTeam;                 // 149
+    t.GetPlayerTeam = PluginApi::GetPlayerTeam;                 // 150
+    t.SetPlayerColour = PluginApi::SetPlayerColour;             // 151
+    t.GetPlayerColour = PluginApi::GetPlayerColour;             // 152
+    t.SpawnPlayer = PluginApi::SpawnPlayer;                     // 153
+    t.ForcePlayerClassSelection = PluginApi::ForcePlayerClassSelection; // 154
+    t.ForceAllClassSelection = PluginApi::ForceAllClassSelection; // 155
+    t.GivePlayerMoney = PluginApi::GivePlayerMoney;             // 156
+    t.SetPlayerMoney = PluginApi::SetPlayerMoney;               // 157
+    t.GetPlayerMoney = PluginApi::GetPlayerMoney;               // 158
+    t.SetPlayerScore = PluginApi::SetPlayerScore;               // 159
+    t.GetPlayerScore = PluginApi::GetPlayerScore;               // 160
 
     // Players: connection and client data
     Unbuilt<-1>(t.GetPlayerPing);                               // 161
     Unbuilt<0>(t.GetPlayerClientFlag);                          // 162
     Unbuilt<0>(t.GetPlayerClientDouble);                        // 163
     Unbuilt<0>(t.GetPlayerUniqueIdV1);                          // 164
-    Unbuilt<0>(t.GetPlayerScriptByte);                          // 165
+    t.GetPlayerScriptByte = PluginApi::GetPlayerScriptByte;     // 165
 
     // Players: health, armour, option byte, movement, alpha
-    Unbuilt<0>(t.SetPlayerHealth);                              // 166
-    Unbuilt<0>(t.GetPlayerHealth);                              // 167
-    Unbuilt<0>(t.SetPlayerArmour);                              // 168
-    Unbuilt<0>(t.GetPlayerArmour);                              // 169
-    Unbuilt<0>(t.SetPlayerOptionByte);                          // 170
-    Unbuilt<0>(t.GetPlayerOptionByte);                          // 171
-    Unbuilt<0>(t.SetPlayerPosition);                            // 172
-    Unbuilt<0>(t.GetPlayerPosition);                            // 173
-    Unbuilt<0>(t.SetPlayerSpeed);                               // 174
-    Unbuilt<0>(t.GetPlayerSpeed);                               // 175
-    Unbuilt<0>(t.AddPlayerSpeed);                               // 176
-    Unbuilt<0>(t.SetPlayerHeading);                             // 177
-    Unbuilt<0>(t.GetPlayerHeading);                             // 178
-    Unbuilt<0>(t.SetPlayerAlpha);                               // 179
-    Unbuilt<0>(t.GetPlayerAlpha);                               // 180
+    t.SetPlayerHealth = PluginApi::SetPlayerHealth;             // 166
+    t.GetPlayerHealth = PluginApi::GetPlayerHealth;             // 167
+    t.SetPlayerArmour = PluginApi::SetPlayerArmour;             // 168
+    t.GetPlayerArmour = PluginApi::GetPlayerArmour;             // 169
+    t.SetPlayerOptionByte = PluginApi::SetPlayerOptionByte;     // 170
+    t.GetPlayerOptionByte = PluginApi::GetPlayerOptionByte;     // 171
+    t.SetPlayerPosition = PluginApi::SetPlayerPosition;         // 172
+    t.GetPlayerPosition = PluginApi::GetPlayerPosition;         // 173
+    t.SetPlayerSpeed = PluginApi::SetPlayerSpeed;               // 174
+    t.GetPlayerSpeed = PluginApi::GetPlayerSpeed;               // 175
+    t.AddPlayerSpeed = PluginApi::AddPlayerSpeed;               // 176
+    t.SetPlayerHeading = PluginApi::SetPlayerHeading;           // 177
+    t.GetPlayerHeading = PluginApi::GetPlayerHeading;           // 178
+    t.SetPlayerAlpha = PluginApi::SetPlayerAlpha;               // 179
+    t.GetPlayerAlpha = PluginApi::GetPlayerAlpha;               // 180
 
     // Players: last sync values
     Unbuilt<0>(t.GetPlayerOnFootFlag0);                         // 181
@@ -271,50 +271,50 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetPlayerVehicleId);                           // 191
 
     // Players: option flags
-    Unbuilt<0>(t.SetPlayerOptionBit0);                          // 192
-    Unbuilt<0>(t.GetPlayerOptionBit0);                          // 193
-    Unbuilt<0>(t.SetPlayerOptionBit1);                          // 194
-    Unbuilt<0>(t.GetPlayerOptionBit1);                          // 195
-    Unbuilt<0>(t.SetPlayerOptionBit2);                          // 196
-    Unbuilt<0>(t.GetPlayerOptionBit2);                          // 197
-    Unbuilt<0>(t.SetPlayerOptionBit3);                          // 198
-    Unbuilt<0>(t.GetPlayerOptionBit3);                          // 199
-    Unbuilt<0>(t.SetPlayerOptionBit4);                          // 200
-    Unbuilt<0>(t.GetPlayerOptionBit4);                          // 201
-    Unbuilt<0>(t.SetPlayerOptionBit5);                          // 202
-    Unbuilt<0>(t.GetPlayerOptionBit5);                          // 203
-    Unbuilt<0>(t.SetPlayerOptionBit6);                          // 204
-    Unbuilt<0>(t.GetPlayerOptionBit6);                          // 205
-    Unbuilt<0>(t.SetPlayerOptionBit12);                         // 206
-    Unbuilt<0>(t.GetPlayerOptionBit12);                         // 207
-    Unbuilt<0>(t.SetPlayerOptionBit8);                          // 208
-    Unbuilt<0>(t.GetPlayerOptionBit8);                          // 209
-    Unbuilt<0>(t.SetPlayerOptionBit7);                          // 210
-    Unbuilt<0>(t.GetPlayerOptionBit7);                          // 211
+    t.SetPlayerOptionBit0 = PluginApi::SetPlayerOptionBit0;     // 192
+    t.GetPlayerOptionBit0 = PluginApi::GetPlayerOptionBit0;     // 193
+    t.SetPlayerOptionBit1 = PluginApi::SetPlayerOptionBit1;     // 194
+    t.GetPlayerOptionBit1 = PluginApi::GetPlayerOptionBit1;     // 195
+    t.SetPlayerOptionBit2 = PluginApi::SetPlayerOptionBit2;     // 196
+    t.GetPlayerOptionBit2 = PluginApi::GetPlayerOptionBit2;     // 197
+    t.SetPlayerOptionBit3 = PluginApi::SetPlayerOptionBit3;     // 198
+    t.GetPlayerOptionBit3 = PluginApi::GetPlayerOptionBit3;     // 199
+    t.SetPlayerOptionBit4 = PluginApi::SetPlayerOptionBit4;     // 200
+    t.GetPlayerOptionBit4 = PluginApi::GetPlayerOptionBit4;     // 201
+    t.SetPlayerOptionBit5 = PluginApi::SetPlayerOptionBit5;     // 202
+    t.GetPlayerOptionBit5 = PluginApi::GetPlayerOptionBit5;     // 203
+    t.SetPlayerOptionBit6 = PluginApi::SetPlayerOptionBit6;     // 204
+    t.GetPlayerOptionBit6 = PluginApi::GetPlayerOptionBit6;     // 205
+    t.SetPlayerOptionBit12 = PluginApi::SetPlayerOptionBit12;   // 206
+    t.GetPlayerOptionBit12 = PluginApi::GetPlayerOptionBit12;   // 207
+    t.SetPlayerOptionBit8 = PluginApi::SetPlayerOptionBit8;     // 208
+    t.GetPlayerOptionBit8 = PluginApi::GetPlayerOptionBit8;     // 209
+    t.SetPlayerOptionBit7 = PluginApi::SetPlayerOptionBit7;     // 210
+    t.GetPlayerOptionBit7 = PluginApi::GetPlayerOptionBit7;     // 211
 
     // Players: weapons
-    Unbuilt<0>(t.GivePlayerWeapon);                             // 212
-    Unbuilt<0>(t.SetPlayerWeapon);                              // 213
-    Unbuilt<0>(t.GetPlayerWeapon);                              // 214
-    Unbuilt<0>(t.GetPlayerWeaponAmmo);                          // 215
-    Unbuilt<0>(t.SetPlayerWeaponSlot);                          // 216
-    Unbuilt<0>(t.GetPlayerWeaponSlot);                          // 217
-    Unbuilt<0>(t.GetPlayerSlotWeapon);                          // 218
-    Unbuilt<0>(t.GetPlayerSlotAmmo);                            // 219
-    Unbuilt<0>(t.RemovePlayerWeapon);                           // 220
-    Unbuilt<0>(t.ClearPlayerWeapons);                           // 221
+    t.GivePlayerWeapon = PluginApi::GivePlayerWeapon;           // 212
+    t.SetPlayerWeapon = PluginApi::SetPlayerWeapon;             // 213
+    t.GetPlayerWeapon = PluginApi::GetPlayerWeapon;             // 214
+    t.GetPlayerWeaponAmmo = PluginApi::GetPlayerWeaponAmmo;     // 215
+    t.SetPlayerWeaponSlot = PluginApi::SetPlayerWeaponSlot;     // 216
+    t.GetPlayerWeaponSlot = PluginApi::GetPlayerWeaponSlot;     // 217
+    t.GetPlayerSlotWeapon = PluginApi::GetPlayerSlotWeapon;     // 218
+    t.GetPlayerSlotAmmo = PluginApi::GetPlayerSlotAmmo;         // 219
+    t.RemovePlayerWeapon = PluginApi::RemovePlayerWeapon;       // 220
+    t.ClearPlayerWeapons = PluginApi::ClearPlayerWeapons;       // 221
 
     // Players: camera, relayed event, script byte, surroundings, spectating, redirect
-    Unbuilt<0>(t.SetPlayerCamera);                              // 222
-    Unbuilt<0>(t.RestorePlayerCamera);                          // 223
-    Unbuilt<0>(t.IsPlayerCameraControlled);                     // 224
-    Unbuilt<0>(t.SendPlayerEvent167);                           // 225
-    Unbuilt<0>(t.SetPlayerScriptByte);                          // 226
+    t.SetPlayerCamera = PluginApi::SetPlayerCamera;             // 222
+    t.RestorePlayerCamera = PluginApi::RestorePlayerCamera;     // 223
+    t.IsPlayerCameraControlled = PluginApi::IsPlayerCameraControlled; // 224
+    t.SendPlayerEvent167 = PluginApi::SendPlayerEvent167;       // 225
+    t.SetPlayerScriptByte = PluginApi::SetPlayerScriptByte;     // 226
     Unbuilt<-1>(t.GetPlayerSurfVehicle);                        // 227
     Unbuilt<-1>(t.GetPlayerSurfObject);                         // 228
     Unbuilt<0>(t.IsPlayerAway);                                 // 229
-    Unbuilt<0>(t.GetPlayerSpectateTarget);                      // 230
-    Unbuilt<0>(t.SetPlayerSpectateTarget);                      // 231
+    t.GetPlayerSpectateTarget = PluginApi::GetPlayerSpectateTarget; // 230
+    t.SetPlayerSpectateTarget = PluginApi::SetPlayerSpectateTarget; // 231
     Unbuilt<0>(t.RedirectPlayer);                               // 232
 
     // Vehicles

@@ -2,32 +2,50 @@
 
 #include <cstdint>
 
-class CPlayer;
-class CSpatialGrid;
+#include "players/player.h"
+#include "streaming/streamenv.h"
 
-// Decides which player sees which entity. Its passes walk the players in
-// round-robin; until the grids and passes exist nobody is streamed to anybody,
-// so every hook has nothing to undo and every viewer walk visits nobody.
-class CStreamer
+// Decides which player sees which entity in the running server and is the
+// only sender of stream-in and stream-out messages. Each tick advances two
+// round-robin passes by one step (a player re-evaluated, a vehicle's sync
+// candidate searched); player and entity changes re-evaluate at once.
+class CStreamer : public TStreamCore<SServerStreamEnv>
 {
 public:
-    CStreamer(uint32_t nPlayerPassInterval, uint32_t nVehiclePassInterval)
-        : m_nPlayerPassInterval(nPlayerPassInterval), m_nVehiclePassInterval(nVehiclePassInterval)
-    {
-    }
+    typedef int (*PlayerViewerCallback)(CPlayer* pViewer, CPlayer* pSeen, void* pArgument);
+    typedef int (*VehicleViewerCallback)(CPlayer* pViewer, CVehicle* pVehicle, void* pArgument);
+    typedef int (*PickupViewerCallback)(CPlayer* pViewer, CPickup* pPickup, void* pArgument);
+    typedef int (*ObjectViewerCallback)(CPlayer* pViewer, CObject* pObject, void* pArgument);
+    typedef int (*CheckpointViewerCallback)(CPlayer* pViewer, CCheckpoint* pCheckpoint, void* pArgument);
+    typedef int (*SphereViewerCallback)(CPlayer* pViewer, CSphere* pSphere, void* pArgument);
 
-    void Process() {}
+    CStreamer(uint32_t nPlayerPassInterval, uint32_t nVehiclePassInterval);
+    ~CStreamer();
 
-    CSpatialGrid* GetPlayerGrid() { return nullptr; }
-    void UpdatePlayerNow(CPlayer*) {}
-    void OnPlayerRemoved(CPlayer*) {}
-    void SendOptionsToViewers(CPlayer*) {}
-    void SendWorldKeys(CPlayer*) {}
+    CSpatialGrid* GetPlayerGrid();
+    CSpatialGrid* GetVehicleGrid();
+    CSpatialGrid* GetPickupGrid();
+    CSpatialGrid* GetObjectGrid();
+    CSpatialGrid* GetCheckpointGrid();
+    CSpatialGrid* GetSphereGrid();
 
-    uint32_t GetPlayerPassInterval() const { return m_nPlayerPassInterval; }
-    uint32_t GetVehiclePassInterval() const { return m_nVehiclePassInterval; }
+    static float DistanceSquared(const CVector& a, const CVector& b) { return Streaming::DistanceSquared(a, b); }
+    static float Distance(const CVector& a, const CVector& b);
 
-private:
-    uint32_t m_nPlayerPassInterval;
-    uint32_t m_nVehiclePassInterval;
+    bool IsPlayerStreamed(const CPlayer* pViewer, const CPlayer* pSeen) const;
+    bool IsVehicleStreamed(const CPlayer* pViewer, const CVehicle* pVehicle) const;
+    bool IsPickupStreamed(const CPlayer* pViewer, const CPickup* pPickup) const;
+    bool IsObjectStreamed(const CPlayer* pViewer, const CObject* pObject) const;
+    bool IsCheckpointStreamed(const CPlayer* pViewer, const CCheckpoint* pCheckpoint) const;
+    bool IsSphereStreamed(const CPlayer* pViewer, const CSphere* pSphere) const;
+
+    void StreamPlayerIn(CPlayer* pViewer, CPlayer* pPlayer);
+    void StreamPlayerOut(CPlayer* pViewer, CPlayer* pPlayer);
+
+    void ForEachPlayerViewer(CPlayer* pPlayer, PlayerViewerCallback pfnCallback, void* pArgument);
+    void ForEachVehicleViewer(CVehicle* pVehicle, VehicleViewerCallback pfnCallback, void* pArgument);
+    void ForEachPickupViewer(CPickup* pPickup, PickupViewerCallback pfnCallback, void* pArgument);
+    void ForEachObjectViewer(CObject* pObject, ObjectViewerCallback pfnCallback, void* pArgument);
+    void ForEachCheckpointViewer(CCheckpoint* pCheckpoint, CheckpointViewerCallback pfnCallback, void* pArgument);
+    void ForEachSphereViewer(CSphere* pSphere, SphereViewerCallback pfnCallback, void* pArgument);
 };

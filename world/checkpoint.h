@@ -2,6 +2,8 @@
 
 #include "core/refcounter.h"
 
+class CPlayer;
+
 // A checkpoint; its id is its slot in the checkpoint pool (0..1999).
 class CCheckpoint : public IRefCounter
 {
@@ -10,6 +12,9 @@ public:
     ~CCheckpoint() override = default;
 
     int GetId() const { return m_nId; }
+
+    // The client's entry report; the checkpoint subsystem gives it behaviour.
+    void CheckPlayerReport(CPlayer*, bool) {}
 
 private:
     int m_nId;

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
+#include "core/quaternion.h"
 #include "core/refcounter.h"
+#include "core/vector.h"
+
+class CPlayer;
 
 // A map object; its id is its slot in the object pool (0..2999).
 class CObject : public IRefCounter
@@ -10,6 +16,13 @@ public:
     ~CObject() override = default;
 
     int GetId() const { return m_nId; }
+
+    // Asked by player sync and the report handlers; no object exists yet,
+    // so the object subsystem gives these their behaviour.
+    CVector GetPosition() { return CVector(); }
+    CQuaternion GetRotation() { return CQuaternion(); }
+    void OnShotReport(CPlayer*, int) {}
+    void OnTouchReport(CPlayer*) {}
 
 private:
     int m_nId;

@@ -1,5 +1,7 @@
 #pragma once
 
+class CObject;
+
 // Holds the objects of the world in fixed slots; the entities themselves arrive
 // with their own subsystem, so for now the pool stays empty.
 class CObjectPool
@@ -7,6 +9,9 @@ class CObjectPool
 public:
     CObjectPool() = default;
     ~CObjectPool() = default;
+
+    // Null for a free slot and for any ID outside 0..2999.
+    CObject* Get(int) const { return nullptr; }
 
     void Process() {}
 };

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/refcounter.h"
+
+class CPlayer;
 
 // A pickup; its id is its slot in the pickup pool (0..1999).
 class CPickup : public IRefCounter
@@ -10,6 +14,10 @@ public:
     ~CPickup() override = default;
 
     int GetId() const { return m_nId; }
+
+    // The claim handler's needs; the pickup subsystem gives them behaviour.
+    uint32_t GetKey() const { return 0; }
+    void Claim(CPlayer*) {}
 
 private:
     int m_nId;

@@ -2,6 +2,8 @@
 
 #include "core/refcounter.h"
 
+class CPlayer;
+
 // A sphere; its id is its slot in the sphere pool (0..1999).
 class CSphere : public IRefCounter
 {
@@ -10,6 +12,9 @@ public:
     ~CSphere() override = default;
 
     int GetId() const { return m_nId; }
+
+    // The client's entry report; the sphere subsystem gives it behaviour.
+    void CheckPlayerReport(CPlayer*, bool) {}
 
 private:
     int m_nId;

@@ -1,0 +1,299 @@
+#include "net/worldhandlers.h"
+
+#include <memory>
+#include <new>
+
+#include "content/filedownloads.h"
+#include "content/keybinds.h"
+#include "core/pluginmanager.h"
+#include "core/server.h"
+#include "net/joinhandshake.h"
+#include "net/payloadreader.h"
+#include "players/player.h"
+#include "players/playerpool.h"
+#include "world/checkpoint.h"
+#include "world/checkpointpool.h"
+#include "world/object.h"
+#include "world/objectpool.h"
+#include "world/pickup.h"
+#include "world/pickuppool.h"
+#include "world/sphere.h"
+#include "world/spherepool.h"
+#include "world/vehicle.h"
+#include "world/vehiclepool.h"
+
+namespace
+{
+constexpr uint32_t MAX_CLIENT_DATA = 15000;
+constexpr uint32_t PICKUP_SLOT_MASK = 0x7FF;
+constexpr uint32_t DIGEST_SIZE = 20;
+constexpr uint8_t MAX_FILE_REQUEST_DIGESTS = 255;
+
+// Holds an entity for the whole operation: a plugin that deletes it inside
+// an event fired meanwhile only marks it, and the deletion happens here.
+class CHeld
+{
+public:
+    explicit CHeld(IRefCounter* pEntity) : m_pEntity(pEntity) { m_pEntity->Lock(); }
+    ~CHeld() { m_pEntity->Unlock(); }
+    CHeld(const CHeld&) = delete;
+    CHeld& operator=(const CHeld&) = delete;
+
+private:
+    IRefCounter* m_pEntity;
+};
+
+CPlayer* GetPlayer(int nPlayerId)
+{
+    return g_pServer->GetPlayerPool()->Get(nPlayerId);
+}
+}
+
+void HandleClientData(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nCount;
+    if (!reader.Read(nCount) || nCount > MAX_CLIENT_DATA)
+        return;
+    std::unique_ptr<char[]> pBuffer(new (std::nothrow) char[nCount + 1u]);
+    if (!pBuffer || !reader.ReadBytes(pBuffer.get(), nCount))
+        return;
+    pBuffer[nCount] = 0;
+    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
+        g_pPluginManager->NotifyClientData(pPlayer, pBuffer.get());
+}
+
+void HandleFlagOn(int nPlayerId, int, const unsigned char*, int)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
+        pPlayer->SetClientFlag(1);
+}
+
+void HandleFlagOff(int nPlayerId, int, const unsigned char*, int)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
+        pPlayer->SetClientFlag(0);
+}
+
+void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nVehicleID;
+    uint8_t nStyle;
+    uint8_t nDoorCode;
+    uint8_t nSeatCode;
+    if (!reader.Read(nVehicleID) || !reader.Read(nStyle) || !reader.Read(nDoorCode) || !reader.Read(nSeatCode))
+        return;
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pPlayer)
+        return;
+    CHeld hold(pPlayer);
+    pPlayer->RequestVehicleEntry(nVehicleID, nStyle, nDoorCode, nSeatCode, false);
+}
+
+void HandleVehicleEntryEnd(int nPlayerId, int, const unsigned char*, int)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
+        pPlayer->SetEntryPending(0);
+}
+
+void HandleRelay172(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint8_t nByte1;
+    uint8_t nByte2;
+    uint8_t nByte3;
+    if (!reader.Read(nByte1) || !reader.Read(nByte2) || !reader.Read(nByte3))
+        return;
+    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
+        pPlayer->RelayEvent164(nByte1, nByte2, nByte3);
+}
+
+void HandlePickupClaim(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint32_t nKey;
+    if (!reader.Read(nKey))
+        return;
+    // The key's upper bits tell a pickup from an earlier one of its slot.
+    CPickup* pPickup = g_pServer->GetPickupPool()->Get(static_cast<int>(nKey & PICKUP_SLOT_MASK));
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pPickup || pPickup->GetKey() != nKey || !pPlayer)
+        return;
+    CHeld holdPickup(pPickup);
+    CHeld holdPlayer(pPlayer);
+    pPickup->Claim(pPlayer);
+}
+
+void HandleVehicleExploded(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nVehicleID;
+    uint32_t nIgnored32;
+    uint8_t nIgnored8;
+    if (!reader.Read(nVehicleID) || !reader.Read(nIgnored32) || !reader.Read(nIgnored8))
+        return;
+    CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
+    if (!pVehicle)
+        return;
+    CHeld hold(pVehicle);
+    pVehicle->Explode(GetPlayer(nPlayerId) ? nPlayerId : -1, false);
+}
+
+void HandleVehicleFlag(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nVehicleID;
+    uint8_t nFlag;
+    if (!reader.Read(nVehicleID) || !reader.Read(nFlag))
+        return;
+    CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
+    if (!pVehicle || !GetPlayer(nPlayerId) || pVehicle->GetSyncController() != nPlayerId)
+        return;
+    CHeld hold(pVehicle);
+    pVehicle->SetFlagBit3(nFlag != 0 ? 1 : 0);
+}
+
+void HandleVehicleRadio(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nVehicleID;
+    uint8_t nStation;
+    if (!reader.Read(nVehicleID) || !reader.Read(nStation))
+        return;
+    CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pVehicle || !pPlayer)
+        return;
+    CHeld holdVehicle(pVehicle);
+    CHeld holdPlayer(pPlayer);
+    pVehicle->SetRadio(nStation, pPlayer);
+}
+
+void HandleObjectShot(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nObjectID;
+    uint8_t nWeapon;
+    if (!reader.Read(nObjectID) || !reader.Read(nWeapon))
+        return;
+    CObject* pObject = g_pServer->GetObjectPool()->Get(nObjectID);
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pObject || !pPlayer)
+        return;
+    CHeld holdObject(pObject);
+    CHeld holdPlayer(pPlayer);
+    pObject->OnShotReport(pPlayer, nWeapon);
+}
+
+void HandleObjectTouch(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nObjectID;
+    if (!reader.Read(nObjectID))
+        return;
+    CObject* pObject = g_pServer->GetObjectPool()->Get(nObjectID);
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pObject || !pPlayer)
+        return;
+    CHeld holdObject(pObject);
+    CHeld holdPlayer(pPlayer);
+    pObject->OnTouchReport(pPlayer);
+}
+
+void HandleKeyBind(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint8_t nBindID;
+    uint8_t nDown;
+    if (!reader.Read(nBindID) || !reader.Read(nDown))
+        return;
+    OnKeyBindReport(nPlayerId, nBindID, nDown);
+}
+
+void HandleFileRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint8_t nCount;
+    uint16_t nSetID;
+    unsigned char abDigests[MAX_FILE_REQUEST_DIGESTS * DIGEST_SIZE];
+    if (!reader.Read(nCount) || !reader.Read(nSetID) || !reader.ReadBytes(abDigests, nCount * DIGEST_SIZE))
+        return;
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pPlayer)
+        return;
+    if (nCount == 0)
+        pPlayer->SetDownloading(0);
+    else
+        PushStoreFiles(nPlayerId, nSetID, abDigests, nCount);
+}
+
+void HandleCheckpointReport(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nCheckpointID;
+    bool bEntered;
+    if (!reader.Read(nCheckpointID) || !reader.ReadBit(bEntered))
+        return;
+    CCheckpoint* pCheckpoint = g_pServer->GetCheckpointPool()->Get(nCheckpointID);
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pCheckpoint || !pPlayer)
+        return;
+    CHeld holdCheckpoint(pCheckpoint);
+    CHeld holdPlayer(pPlayer);
+    pCheckpoint->CheckPlayerReport(pPlayer, bEntered);
+}
+
+void HandleSphereReport(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    if (RejectUnlessJoined(nPlayerId))
+        return;
+    CPayloadReader reader(pData, nLength);
+    uint16_t nSphereID;
+    bool bEntered;
+    if (!reader.Read(nSphereID) || !reader.ReadBit(bEntered))
+        return;
+    CSphere* pSphere = g_pServer->GetSpherePool()->Get(nSphereID);
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (!pSphere || !pPlayer)
+        return;
+    CHeld holdSphere(pSphere);
+    CHeld holdPlayer(pPlayer);
+    pSphere->CheckPlayerReport(pPlayer, bEntered);
+}
+
+void HandleDownloadDone(int nPlayerId, int, const unsigned char*, int)
+{
+    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
+        pPlayer->SetDownloading(0);
+}

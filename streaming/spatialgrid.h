@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+#include "streaming/gridnode.h"
+
+// Buckets entities by (x, y) into a fixed rectangle of equal cells so that a
+// search near a point touches only the cells around it. Queries return whole
+// cells: callers filter by distance themselves. The grid never owns, copies
+// or frees an entity; the nodes live inside the entities.
+class CSpatialGrid
+{
+public:
+    // Returns an integer the grid ignores.
+    typedef int (*GridCallback)(void* pEntity, void* pUser);
+
+    static constexpr int MAX_CELLS_PER_AXIS = 100;
+
+    CSpatialGrid() = default;
+    ~CSpatialGrid();
+
+    CSpatialGrid(const CSpatialGrid&) = delete;
+    CSpatialGrid& operator=(const CSpatialGrid&) = delete;
+
+    // The only allocation the grid ever makes. A second call is ignored.
+    void Init(int32_t nColumns, int32_t nRows, float fMinX, float fMinY, float fMaxX, float fMaxY);
+    bool IsInitialised() const { return m_pCells != nullptr; }
+
+    int32_t GetColumn(float fX) const;
+    int32_t GetRow(float fY) const;
+    CGridNode* GetCell(int32_t nColumn, int32_t nRow) const;
+
+    void Insert(void* pEntity, CGridNode* pNode, float fX, float fY);
+    void Remove(CGridNode* pNode);
+    void Move(void* pEntity, CGridNode* pNode, float fX, float fY);
+
+    // The callback may remove the entity it was handed, nothing else.
+    void ForEachInRange(GridCallback pfnCallback, void* pUser, float fX, float fY, float fHalfWidth) const;
+
+    // Same walk for callers that keep their state in a closure.
+    template <typename TFn> void ForEachInRange(float fX, float fY, float fHalfWidth, TFn&& fn) const
+    {
+        if (!m_pCells)
+            return;
+        const int32_t nC0 = GetColumn(fX - fHalfWidth), nC1 = GetColumn(fX + fHalfWidth);
+        const int32_t nR0 = GetRow(fY - fHalfWidth), nR1 = GetRow(fY + fHalfWidth);
+        for (int32_t c = nC0; c <= nC1; c++)
+            for (int32_t r = nR0; r <= nR1; r++)
+            {
+                CGridNode* pHead = &m_pCells[r * m_nColumns + c];
+                for (CGridNode* pNode = pHead->m_pNext; pNode != pHead;)
+                {
+                    CGridNode* pNext = pNode->m_pNext;
+                    fn(pNode->m_pEntity);
+                    pNode = pNext;
+                }
+            }
+    }
+
+    float GetMinX() const { return m_fMinX; }
+    float GetMinY() const { return m_fMinY; }
+    float GetMaxX() const { return m_fMaxX; }
+    float GetMaxY() const { return m_fMaxY; }
+    float GetCellWidth() const { return m_fCellWidth; }
+    float GetCellHeight() const { return m_fCellHeight; }
+    int32_t GetColumns() const { return m_nColumns; }
+    int32_t GetRows() const { return m_nRows; }
+    // Counts every link and unlink: equal counts mean the same contents.
+    uint32_t GetChangeCount() const { return m_nChanges; }
+
+private:
+    static int32_t ToIndex(float fOffset, float fCellSize, int32_t nCount);
+
+    float m_fMinX = 0.0f;
+    float m_fMinY = 0.0f;
+    float m_fMaxX = 0.0f;
+    float m_fMaxY = 0.0f;
+    float m_fCellWidth = 0.0f;
+    float m_fCellHeight = 0.0f;
+    int32_t m_nColumns = 0;
+    int32_t m_nRows = 0;
+    CGridNode* m_pCells = nullptr;
+    uint32_t m_nChanges = 0;
+};

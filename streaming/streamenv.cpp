@@ -1,0 +1,48 @@
+#include "streaming/streamenv.h"
+
+#include "BitStream.h"
+#include "core/clock.h"
+#include "core/server.h"
+#include "net/netserver.h"
+#include "net/protocol.h"
+#include "players/player.h"
+#include "players/playerpool.h"
+
+CPlayer* SServerStreamEnv::FindPlayer(int nId) const
+{
+    CPlayerPool* pPool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
+    return pPool ? pPool->Get(nId) : nullptr;
+}
+
+uint32_t SServerStreamEnv::GetTime() const
+{
+    return g_pServer ? g_pServer->GetTime() : 0;
+}
+
+uint64_t SServerStreamEnv::GetMicroseconds() const
+{
+    return GetTimeMicroseconds();
+}
+
+void SServerStreamEnv::AddStageTime(int nSlot, uint64_t nMicroseconds) const
+{
+    if (g_pServer)
+        g_pServer->AddStageTime(nSlot, nMicroseconds);
+}
+
+void SServerStreamEnv::WriteMessageId(RakNet::BitStream& stream, int nMessageId) const
+{
+    CNetServer::WriteMessageId(stream, nMessageId);
+}
+
+void SServerStreamEnv::SendToAll(RakNet::BitStream& stream) const
+{
+    if (g_pNetServer)
+        g_pNetServer->SendToAll(stream, HIGH_PRIORITY, RELIABLE, Protocol::CHANNEL_GAME);
+}
+
+void SServerStreamEnv::SendToPlayer(CPlayer* pPlayer, RakNet::BitStream& stream) const
+{
+    if (g_pNetServer && pPlayer)
+        g_pNetServer->SendToPlayer(pPlayer->GetID(), stream, HIGH_PRIORITY, RELIABLE, Protocol::CHANNEL_GAME);
+}

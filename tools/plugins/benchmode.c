@@ -1,0 +1,170 @@
+/* Bench mode, loaded by orvx-loadgen. Every player that joins is put into
+ * world 1, placed on a small grid round one point and spawned, so that all of
+ * them see each other; after the spawn he is placed once more, since the
+ * spawn itself may move him to his class position. The server's stage
+ * timings are written out with the tick counts of the same window.
+ *
+ * Output: "benchmode.txt" in the working directory, one line each, times in
+ * milliseconds of CLOCK_MONOTONIC (the clock the load tool reads too):
+ *
+ *   start <ms>
+ *   joined <id> world <result> position <result> spawn <result>
+ *   spawned <id> position <result>
+ *   left <id> <reason>
+ *   report <ms> ticks <n> synced <n> updates <n> longest <ms> stages <count>
+ *   stage <microseconds> <name>            (count lines)
+ *   end
+ *   shutdown <ms>
+ *
+ * "ticks" counts the frame events since the previous report, "synced" those
+ * ticks in which at least one OnPlayerUpdate fired, "updates" the
+ * OnPlayerUpdate events, "longest" the longest frame interval. The results
+ * are what the function table answered (0: not done).
+ *
+ * The grid: player id n stands at (BENCH_X + 2 * (n % 10) - 9,
+ * BENCH_Y + 2 * (n / 10) - 9, BENCH_Z). bench/loadgen sends its sync from
+ * the same spots; keep the two in step. */
+#include <stdio.h>
+#include <time.h>
+
+#include "orvx_plugin.h"
+
+#define BENCH_WORLD 1
+#define BENCH_X (-650.0f)
+#define BENCH_Y 760.0f
+#define BENCH_Z 12.0f
+#define BENCH_FILE "benchmode.txt"
+
+static ServerFunctionTable* s_pFunctions;
+static FILE* s_pFile;
+
+static uint64_t s_nTicks;
+static uint64_t s_nSyncedTicks;
+static uint64_t s_nUpdates;
+static uint64_t s_nUpdatesThisTick;
+static double s_fLongestFrameMs;
+
+static double MonotonicMs(void)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (double)now.tv_sec * 1000.0 + (double)now.tv_nsec / 1000000.0;
+}
+
+static void Place(int32_t nPlayer, float* pX, float* pY)
+{
+    *pX = BENCH_X + 2.0f * (float)(nPlayer % 10) - 9.0f;
+    *pY = BENCH_Y + 2.0f * (float)(nPlayer / 10) - 9.0f;
+}
+
+static int32_t SetBenchPosition(int32_t nPlayer)
+{
+    float fX, fY;
+    Place(nPlayer, &fX, &fY);
+    return s_pFunctions->SetPlayerPosition(nPlayer, fX, fY, BENCH_Z);
+}
+
+static int32_t OnServerInitialise(void)
+{
+    s_pFile = fopen(BENCH_FILE, "w");
+    if (!s_pFile)
+    {
+        s_pFunctions->LogMessage("benchmode: cannot write %s", BENCH_FILE);
+        return 1;
+    }
+    fprintf(s_pFile, "start %.3f\n", MonotonicMs());
+    fflush(s_pFile);
+    return 1;
+}
+
+static void OnServerShutdown(void)
+{
+    if (!s_pFile)
+        return;
+    fprintf(s_pFile, "shutdown %.3f\n", MonotonicMs());
+    fclose(s_pFile);
+    s_pFile = NULL;
+}
+
+static void OnServerFrame(float fElapsed)
+{
+    const double fMs = (double)fElapsed * 1000.0;
+    s_nTicks++;
+    if (s_nUpdatesThisTick)
+        s_nSyncedTicks++;
+    s_nUpdatesThisTick = 0;
+    if (fMs > s_fLongestFrameMs)
+        s_fLongestFrameMs = fMs;
+}
+
+static void OnPlayerJoined(int32_t nPlayer)
+{
+    const int32_t nWorld = s_pFunctions->SetPlayerWorld(nPlayer, BENCH_WORLD);
+    const int32_t nPosition = SetBenchPosition(nPlayer);
+    const int32_t nSpawn = s_pFunctions->SpawnPlayer(nPlayer);
+    if (!s_pFile)
+        return;
+    fprintf(s_pFile, "joined %d world %d position %d spawn %d\n", nPlayer, nWorld, nPosition, nSpawn);
+    fflush(s_pFile);
+}
+
+static void OnPlayerSpawned(int32_t nPlayer)
+{
+    const int32_t nPosition = SetBenchPosition(nPlayer);
+    if (!s_pFile)
+        return;
+    fprintf(s_pFile, "spawned %d position %d\n", nPlayer, nPosition);
+    fflush(s_pFile);
+}
+
+static void OnPlayerLeft(int32_t nPlayer, int32_t nReason)
+{
+    if (!s_pFile)
+        return;
+    fprintf(s_pFile, "left %d %d\n", nPlayer, nReason);
+    fflush(s_pFile);
+}
+
+static void OnPlayerUpdate(int32_t nPlayer, int32_t nKind)
+{
+    (void)nPlayer;
+    (void)nKind;
+    s_nUpdates++;
+    s_nUpdatesThisTick++;
+}
+
+static void OnPerformanceReport(uint32_t nCount, const char* const* pszNames, const uint64_t* pnMicroseconds)
+{
+    uint32_t i;
+    if (s_pFile)
+    {
+        fprintf(s_pFile, "report %.3f ticks %llu synced %llu updates %llu longest %.3f stages %u\n", MonotonicMs(),
+                (unsigned long long)s_nTicks, (unsigned long long)s_nSyncedTicks, (unsigned long long)s_nUpdates,
+                s_fLongestFrameMs, nCount);
+        for (i = 0; i < nCount; i++)
+            fprintf(s_pFile, "stage %llu %s\n", (unsigned long long)pnMicroseconds[i],
+                    pszNames && pszNames[i] ? pszNames[i] : "?");
+        fprintf(s_pFile, "end\n");
+        fflush(s_pFile);
+    }
+    s_nTicks = 0;
+    s_nSyncedTicks = 0;
+    s_nUpdates = 0;
+    s_fLongestFrameMs = 0.0;
+}
+
+ORVX_PLUGIN_EXPORT int32_t OrvxPluginInit(ServerFunctionTable* pFunctions, PluginCallbackTable* pCallbacks,
+                                          PluginRecord* pRecord)
+{
+    (void)pRecord;
+    s_pFunctions = pFunctions;
+    pCallbacks->OnServerInitialise = OnServerInitialise;
+    pCallbacks->OnServerShutdown = OnServerShutdown;
+    pCallbacks->OnServerFrame = OnServerFrame;
+    pCallbacks->OnPlayerJoined = OnPlayerJoined;
+    pCallbacks->OnPlayerLeft = OnPlayerLeft;
+    pCallbacks->OnPlayerSpawned = OnPlayerSpawned;
+    pCallbacks->OnPlayerUpdate = OnPlayerUpdate;
+    pCallbacks->OnPerformanceReport = OnPerformanceReport;
+    return 1;
+}

@@ -1,0 +1,314 @@
+/* Lets end-to-end tests drive the server through its function table. Every
+ * command a player types (and every line of "<name>.init", run at
+ * initialisation) is "<function> <arguments...>" for a slot of the table, or
+ * one of the driver's own words:
+ *
+ *   Answer <SpawnRequest|Chat|PrivateMessage> <n>   what that event answers
+ *   KickOn <event>      kicks the player of the event from inside it (for
+ *                       PrivateMessage, the recipient); events: ClassRequest,
+ *                       SpawnRequest, Spawned, StateChanged, Death, Chat,
+ *                       PrivateMessage, Update
+ *   Mark <text>         a coloured line "mark <text>" to everybody
+ *
+ * Each call is written to "calls_<name>.txt" as "<command> -> <result>". */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "orvx_plugin.h"
+
+#define MAX_ARGS 16
+#define MARK_COLOUR 0x4D41524Bu
+
+typedef void (*GenericFn)(void);
+
+/* Argument letters: i int32, u uint32, f float; a leading result letter:
+ * i int32, f float; "p" getters take three float out-pointers. */
+typedef struct DriverCall {
+    const char* szName;
+    const char* szSignature;
+    GenericFn pfn;
+} DriverCall;
+
+enum {
+    KICK_CLASS_REQUEST = 1 << 0,
+    KICK_SPAWN_REQUEST = 1 << 1,
+    KICK_SPAWNED = 1 << 2,
+    KICK_STATE_CHANGED = 1 << 3,
+    KICK_DEATH = 1 << 4,
+    KICK_CHAT = 1 << 5,
+    KICK_PRIVATE_MESSAGE = 1 << 6,
+    KICK_UPDATE = 1 << 7
+};
+
+static const struct {
+    const char* szName;
+    int nFlag;
+} KICK_EVENTS[] = {
+    {"ClassRequest", KICK_CLASS_REQUEST}, {"SpawnRequest", KICK_SPAWN_REQUEST}, {"Spawned", KICK_SPAWNED},
+    {"StateChanged", KICK_STATE_CHANGED}, {"Death", KICK_DEATH},             {"Chat", KICK_CHAT},
+    {"PrivateMessage", KICK_PRIVATE_MESSAGE}, {"Update", KICK_UPDATE},
+};
+
+static ServerFunctionTable* s_pF;
+static FILE* s_pCalls;
+static char s_szName[ORVX_PLUGIN_NAME_SIZE];
+static int s_nKickOn;
+static int32_t s_nSpawnAnswer = 1;
+static int32_t s_nChatAnswer = 1;
+static int32_t s_nPrivateMessageAnswer = 1;
+static DriverCall s_aCalls[128];
+static int s_nCalls;
+
+#define CALL(name, signature) \
+    do { \
+        s_aCalls[s_nCalls].szName = #name; \
+        s_aCalls[s_nCalls].szSignature = signature; \
+        s_aCalls[s_nCalls].pfn = (GenericFn)s_pF->name; \
+        s_nCalls++; \
+    } while (0)
+
+static void FillCalls(void)
+{
+    CALL(SetJoinMessages, "ii"); CALL(GetJoinMessages, "i"); CALL(SetDeathMessages, "ii");
+    CALL(GetDeathMessages, "i"); CALL(SetDefaultPlayerOptionBit8, "ii"); CALL(GetDefaultPlayerOptionBit8, "i");
+    CALL(CreateExplosion, "iiifffii"); CALL(PlaySound, "iiifff");
+    CALL(SetUseClasses, "ii"); CALL(GetUseClasses, "i"); CALL(GetPlayerClassIndex, "ii");
+    CALL(AddPlayerClass, "iiiiffffiiiiii");
+    CALL(SetClassSelectPlayerPos, "ifff"); CALL(SetClassSelectCameraPos, "ifff");
+    CALL(SetClassSelectCameraLookAt, "ifff");
+    CALL(KickPlayer, "ii"); CALL(SetPlayerWorld, "iii"); CALL(IsPlayerStreamedForPlayer, "iii");
+    CALL(IsPlayerSpawned, "ii"); CALL(GetPlayerState, "ii");
+    CALL(SetPlayerSkin, "iii"); CALL(GetPlayerSkin, "ii"); CALL(SetPlayerTeam, "iii"); CALL(GetPlayerTeam, "ii");
+    CALL(SetPlayerColour, "iiu"); CALL(GetPlayerColour, "ii"); CALL(SpawnPlayer, "ii");
+    CALL(ForcePlayerClassSelection, "ii"); CALL(ForceAllClassSelection, "i");
+    CALL(GivePlayerMoney, "iii"); CALL(SetPlayerMoney, "iii"); CALL(GetPlayerMoney, "ii");
+    CALL(SetPlayerScore, "iii"); CALL(GetPlayerScore, "ii");
+    CALL(GetPlayerScriptByte, "ii"); CALL(SetPlayerScriptByte, "iii");
+    CALL(SetPlayerHealth, "iif"); CALL(GetPlayerHealth, "fi"); CALL(SetPlayerArmour, "iif");
+    CALL(GetPlayerArmour, "fi"); CALL(SetPlayerOptionByte, "iii"); CALL(GetPlayerOptionByte, "ii");
+    CALL(SetPlayerPosition, "iifff"); CALL(GetPlayerPosition, "p"); CALL(SetPlayerSpeed, "iifff");
+    CALL(GetPlayerSpeed, "p"); CALL(AddPlayerSpeed, "iifff"); CALL(SetPlayerHeading, "iif");
+    CALL(GetPlayerHeading, "fi"); CALL(SetPlayerAlpha, "iiii"); CALL(GetPlayerAlpha, "ii");
+    CALL(SetPlayerOptionBit0, "iii"); CALL(GetPlayerOptionBit0, "ii");
+    CALL(SetPlayerOptionBit2, "iii"); CALL(GetPlayerOptionBit2, "ii");
+    CALL(SetPlayerOptionBit3, "iii"); CALL(GetPlayerOptionBit3, "ii");
+    CALL(SetPlayerOptionBit12, "iii"); CALL(GetPlayerOptionBit12, "ii");
+    CALL(SetPlayerOptionBit8, "iii"); CALL(GetPlayerOptionBit8, "ii");
+    CALL(SetPlayerOptionBit7, "iii"); CALL(GetPlayerOptionBit7, "ii");
+    CALL(GivePlayerWeapon, "iiii"); CALL(SetPlayerWeapon, "iiii"); CALL(GetPlayerWeapon, "ii");
+    CALL(GetPlayerWeaponAmmo, "ii"); CALL(SetPlayerWeaponSlot, "iii"); CALL(GetPlayerWeaponSlot, "ii");
+    CALL(GetPlayerSlotWeapon, "iii"); CALL(GetPlayerSlotAmmo, "iii"); CALL(RemovePlayerWeapon, "iii");
+    CALL(ClearPlayerWeapons, "ii");
+    CALL(SetPlayerCamera, "iiffffff"); CALL(RestorePlayerCamera, "ii"); CALL(IsPlayerCameraControlled, "ii");
+    CALL(SendPlayerEvent167, "iiii");
+}
+
+static void Record(const char* szCommand, const char* szResult)
+{
+    if (!s_pCalls)
+        return;
+    fprintf(s_pCalls, "%s -> %s\n", szCommand, szResult);
+    fflush(s_pCalls);
+}
+
+/* Calls through the function's own type, picked by its signature. */
+static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult, size_t nSize)
+{
+    const char* sig = pCall->szSignature;
+    int32_t i[MAX_ARGS];
+    float f[MAX_ARGS];
+    int n;
+    if (strcmp(sig, "p") == 0) {
+        float x = -1.0f, y = -1.0f, z = -1.0f;
+        int32_t r;
+        if (argc != 1)
+            return 0;
+        r = ((int32_t (*)(int32_t, float*, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y, &z);
+        snprintf(szResult, nSize, "%d %g %g %g", r, (double)x, (double)y, (double)z);
+        return 1;
+    }
+    if ((int)strlen(sig) - 1 != argc)
+        return 0;
+    for (n = 0; n < argc; n++) {
+        i[n] = sig[n + 1] == 'u' ? (int32_t)strtoul(argv[n], NULL, 0) : (int32_t)strtol(argv[n], NULL, 0);
+        f[n] = (float)atof(argv[n]);
+    }
+#define FN(type) ((type)pCall->pfn)
+    if (strcmp(sig, "fi") == 0) {
+        snprintf(szResult, nSize, "%g", (double)FN(float (*)(int32_t))(i[0]));
+        return 1;
+    }
+    {
+        int32_t r;
+        if (strcmp(sig, "i") == 0) r = FN(int32_t (*)(void))();
+        else if (strcmp(sig, "ii") == 0) r = FN(int32_t (*)(int32_t))(i[0]);
+        else if (strcmp(sig, "iii") == 0) r = FN(int32_t (*)(int32_t, int32_t))(i[0], i[1]);
+        else if (strcmp(sig, "iiu") == 0) r = FN(int32_t (*)(int32_t, uint32_t))(i[0], (uint32_t)i[1]);
+        else if (strcmp(sig, "iiii") == 0) r = FN(int32_t (*)(int32_t, int32_t, int32_t))(i[0], i[1], i[2]);
+        else if (strcmp(sig, "iif") == 0) r = FN(int32_t (*)(int32_t, float))(i[0], f[1]);
+        else if (strcmp(sig, "ifff") == 0) r = FN(int32_t (*)(float, float, float))(f[0], f[1], f[2]);
+        else if (strcmp(sig, "iifff") == 0) r = FN(int32_t (*)(int32_t, float, float, float))(i[0], f[1], f[2], f[3]);
+        else if (strcmp(sig, "iiffffff") == 0)
+            r = FN(int32_t (*)(int32_t, float, float, float, float, float, float))(i[0], f[1], f[2], f[3], f[4], f[5],
+                                                                                    f[6]);
+        else if (strcmp(sig, "iiifffii") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, float, float, float, int32_t, int32_t))(i[0], i[1], f[2], f[3], f[4],
+                                                                                          i[5], i[6]);
+        else if (strcmp(sig, "iiifff") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, float, float, float))(i[0], i[1], f[2], f[3], f[4]);
+        else if (strcmp(sig, "iiiiffffiiiiii") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, float, float, float, float, int32_t, int32_t, int32_t,
+                               int32_t, int32_t, int32_t))(i[0], i[1], i[2], f[3], f[4], f[5], f[6], i[7], i[8], i[9],
+                                                          i[10], i[11], i[12]);
+        else
+            return 0;
+        snprintf(szResult, nSize, "%d", r);
+    }
+#undef FN
+    return 1;
+}
+
+static void Execute(const char* szCommand)
+{
+    char szCopy[512];
+    char* argv[MAX_ARGS + 1];
+    char szResult[128] = "unknown";
+    int argc = 0;
+    int n;
+    char* pToken;
+    snprintf(szCopy, sizeof(szCopy), "%s", szCommand);
+    for (pToken = strtok(szCopy, " \r\n"); pToken && argc <= MAX_ARGS; pToken = strtok(NULL, " \r\n"))
+        argv[argc++] = pToken;
+    if (argc == 0)
+        return;
+
+    if (strcmp(argv[0], "Answer") == 0 && argc == 3) {
+        int32_t nAnswer = atoi(argv[2]);
+        if (strcmp(argv[1], "SpawnRequest") == 0) s_nSpawnAnswer = nAnswer;
+        else if (strcmp(argv[1], "Chat") == 0) s_nChatAnswer = nAnswer;
+        else if (strcmp(argv[1], "PrivateMessage") == 0) s_nPrivateMessageAnswer = nAnswer;
+        snprintf(szResult, sizeof(szResult), "ok");
+    } else if (strcmp(argv[0], "KickOn") == 0 && argc == 2) {
+        for (n = 0; n < (int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])); n++)
+            if (strcmp(argv[1], KICK_EVENTS[n].szName) == 0) {
+                s_nKickOn |= KICK_EVENTS[n].nFlag;
+                snprintf(szResult, sizeof(szResult), "ok");
+            }
+    } else if (strcmp(argv[0], "Mark") == 0 && argc == 2) {
+        snprintf(szResult, sizeof(szResult), "%d", s_pF->SendColouredMessage(-1, MARK_COLOUR, "mark %s", argv[1]));
+    } else {
+        for (n = 0; n < s_nCalls; n++)
+            if (strcmp(argv[0], s_aCalls[n].szName) == 0) {
+                if (!Invoke(&s_aCalls[n], argv + 1, argc - 1, szResult, sizeof(szResult)))
+                    snprintf(szResult, sizeof(szResult), "bad arguments");
+                break;
+            }
+    }
+    Record(szCommand, szResult);
+}
+
+static void KickIf(int nFlag, int32_t nPlayer)
+{
+    if (s_nKickOn & nFlag)
+        s_pF->KickPlayer(nPlayer);
+}
+
+static int32_t OnServerInitialise(void)
+{
+    char szPath[64];
+    char szLine[512];
+    FILE* pFile;
+    snprintf(szPath, sizeof(szPath), "%s.init", s_szName);
+    pFile = fopen(szPath, "r");
+    if (!pFile)
+        return 1;
+    while (fgets(szLine, sizeof(szLine), pFile))
+        Execute(szLine);
+    fclose(pFile);
+    return 1;
+}
+
+static int32_t OnPlayerCommand(int32_t nPlayer, const char* szText)
+{
+    (void)nPlayer;
+    Execute(szText);
+    return 1;
+}
+
+static int32_t OnPlayerClassRequest(int32_t nPlayer, int32_t nClass)
+{
+    (void)nClass;
+    KickIf(KICK_CLASS_REQUEST, nPlayer);
+    return 1;
+}
+
+static int32_t OnPlayerSpawnRequest(int32_t nPlayer)
+{
+    KickIf(KICK_SPAWN_REQUEST, nPlayer);
+    return s_nSpawnAnswer;
+}
+
+static void OnPlayerSpawned(int32_t nPlayer)
+{
+    KickIf(KICK_SPAWNED, nPlayer);
+}
+
+static void OnPlayerStateChanged(int32_t nPlayer, int32_t nOld, int32_t nNew)
+{
+    (void)nOld;
+    (void)nNew;
+    KickIf(KICK_STATE_CHANGED, nPlayer);
+}
+
+static void OnPlayerDeath(int32_t nPlayer, int32_t nKiller, int32_t nReason, int32_t nBodyPart)
+{
+    (void)nKiller;
+    (void)nReason;
+    (void)nBodyPart;
+    KickIf(KICK_DEATH, nPlayer);
+}
+
+static void OnPlayerUpdate(int32_t nPlayer, int32_t nKind)
+{
+    (void)nKind;
+    KickIf(KICK_UPDATE, nPlayer);
+}
+
+static int32_t OnPlayerChat(int32_t nPlayer, const char* szText)
+{
+    (void)szText;
+    KickIf(KICK_CHAT, nPlayer);
+    return s_nChatAnswer;
+}
+
+static int32_t OnPlayerPrivateMessage(int32_t nPlayer, int32_t nRecipient, const char* szText)
+{
+    (void)nPlayer;
+    (void)szText;
+    KickIf(KICK_PRIVATE_MESSAGE, nRecipient);
+    return s_nPrivateMessageAnswer;
+}
+
+ORVX_PLUGIN_EXPORT int32_t OrvxPluginInit(ServerFunctionTable* pFunctions, PluginCallbackTable* pCallbacks,
+                                          PluginRecord* pRecord)
+{
+    char szPath[64];
+    s_pF = pFunctions;
+    snprintf(s_szName, sizeof(s_szName), "%s", pRecord->name);
+    snprintf(szPath, sizeof(szPath), "calls_%s.txt", s_szName);
+    s_pCalls = fopen(szPath, "w");
+    FillCalls();
+
+    pCallbacks->OnServerInitialise = OnServerInitialise;
+    pCallbacks->OnPlayerCommand = OnPlayerCommand;
+    pCallbacks->OnPlayerClassRequest = OnPlayerClassRequest;
+    pCallbacks->OnPlayerSpawnRequest = OnPlayerSpawnRequest;
+    pCallbacks->OnPlayerSpawned = OnPlayerSpawned;
+    pCallbacks->OnPlayerStateChanged = OnPlayerStateChanged;
+    pCallbacks->OnPlayerDeath = OnPlayerDeath;
+    pCallbacks->OnPlayerUpdate = OnPlayerUpdate;
+    pCallbacks->OnPlayerChat = OnPlayerChat;
+    pCallbacks->OnPlayerPrivateMessage = OnPlayerPrivateMessage;
+    return 1;
+}
