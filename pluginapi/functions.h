@@ -37,6 +37,17 @@ int32_t UnbanIP(const char* szAddress);
 int32_t IsIPBanned(const char* szAddress);
 int32_t GetPlayerIdFromName(const char* szName);
 int32_t IsPlayerConnected(int32_t nPlayerId);
+int32_t GetPlayerKey(int32_t nPlayerId);
+int32_t GetPlayerName(int32_t nPlayerId, char* szBuffer, int32_t nSize);
+int32_t SetPlayerName(int32_t nPlayerId, const char* szName);
+int32_t GetPlayerPing(int32_t nPlayerId);
+int32_t GetPlayerClientFlag(int32_t nPlayerId);
+double GetPlayerClientDouble(int32_t nPlayerId);
+int32_t GetPlayerUniqueIdV1(int32_t nPlayerId, char* szBuffer, int32_t nSize);
+int32_t GetPlayerUniqueIdV2(int32_t nPlayerId, char* szBuffer, int32_t nSize);
+int32_t IsPlayerAway(int32_t nPlayerId);
+int32_t RedirectPlayer(int32_t nPlayerId, const char* szFirst, int32_t nValue, const char* szSecond,
+                       const char* szThird, const char* szFourth);
 
 // Streaming: world keys, who sees whom, player worlds, spectating.
 int32_t AddWorldKey(int32_t a, int32_t b, int32_t c, int32_t d);

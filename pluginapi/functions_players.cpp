@@ -2,6 +2,8 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/utils.h"
+#include "net/netserver.h"
 #include "core/server.h"
 #include "players/player.h"
 #include "players/playerpool.h"
@@ -14,6 +16,19 @@ CPlayer* FindPlayer(int32_t nPlayerId)
 {
     CPlayerPool* pPool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
     return pPool ? pPool->Get(nPlayerId) : nullptr;
+}
+
+// The buffer is made an empty text first, so an absent player leaves it empty.
+int32_t CopyPlayerText(int32_t nPlayerId, char* szBuffer, int32_t nSize, const char* (CPlayer::*pGetter)() const)
+{
+    if (szBuffer && nSize > 0)
+        szBuffer[0] = 0;
+    const CPlayer* pPlayer = FindPlayer(nPlayerId);
+    if (!pPlayer)
+        return 0;
+    if (szBuffer && nSize > 0)
+        BoundedStrCopy(szBuffer, (pPlayer->*pGetter)(), static_cast<size_t>(nSize));
+    return 1;
 }
 }
 
@@ -100,5 +115,77 @@ int32_t GetPlayerIdFromName(const char* szName)
 int32_t IsPlayerConnected(int32_t nPlayerId)
 {
     return FindPlayer(nPlayerId) ? 1 : 0;
+}
+
+int32_t GetPlayerKey(int32_t nPlayerId)
+{
+    const CPlayer* pPlayer = FindPlayer(nPlayerId);
+    return pPlayer ? pPlayer->GetKey() : 0;
+}
+
+int32_t GetPlayerName(int32_t nPlayerId, char* szBuffer, int32_t nSize)
+{
+    return CopyPlayerText(nPlayerId, szBuffer, nSize, &CPlayer::GetName);
+}
+
+int32_t SetPlayerName(int32_t nPlayerId, const char* szName)
+{
+    CPlayer* pPlayer = FindPlayer(nPlayerId);
+    return pPlayer && pPlayer->SetName(szName) ? 1 : 0;
+}
+
+int32_t GetPlayerPing(int32_t nPlayerId)
+{
+    return FindPlayer(nPlayerId) && g_pNetServer ? g_pNetServer->GetPlayerPing(nPlayerId) : -1;
+}
+
+int32_t GetPlayerClientFlag(int32_t nPlayerId)
+{
+    const CPlayer* pPlayer = FindPlayer(nPlayerId);
+    return pPlayer && pPlayer->GetClientFlag() ? 1 : 0;
+}
+
+double GetPlayerClientDouble(int32_t nPlayerId)
+{
+    const CPlayer* pPlayer = FindPlayer(nPlayerId);
+    return pPlayer ? pPlayer->GetClientDouble() : 0.0;
+}
+
+int32_t GetPlayerUniqueIdV1(int32_t nPlayerId, char* szBuffer, int32_t nSize)
+{
+    return CopyPlayerText(nPlayerId, szBuffer, nSize, &CPlayer::GetUniqueIdV1);
+}
+
+int32_t GetPlayerUniqueIdV2(int32_t nPlayerId, char* szBuffer, int32_t nSize)
+{
+    return CopyPlayerText(nPlayerId, szBuffer, nSize, &CPlayer::GetUniqueIdV2);
+}
+
+int32_t IsPlayerAway(int32_t nPlayerId)
+{
+    const CPlayer* pPlayer = FindPlayer(nPlayerId);
+    return pPlayer && pPlayer->IsAway() ? 1 : 0;
+}
+
+int32_t RedirectPlayer(int32_t nPlayerId, const char* szFirst, int32_t nValue, const char* szSecond,
+                       const char* szThird, const char* szFourth)
+{
+    const uint16_t nValue16 = static_cast<uint16_t>(nValue);
+    if (nPlayerId != -1)
+    {
+        CPlayer* pPlayer = FindPlayer(nPlayerId);
+        return pPlayer && pPlayer->SendRedirect(szFirst, nValue16, szSecond, szThird, szFourth) ? 1 : 0;
+    }
+    CPlayerPool* pPool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
+    if (!pPool)
+        return 0;
+    // Everybody, in the order of the live list; the answer says whether anybody is there.
+    bool bAnyone = false;
+    for (CGridNode* pNode = pPool->GetActiveList()->m_pNext; pNode != pPool->GetActiveList(); pNode = pNode->m_pNext)
+    {
+        bAnyone = true;
+        static_cast<CPlayer*>(pNode->m_pEntity)->SendRedirect(szFirst, nValue16, szSecond, szThird, szFourth);
+    }
+    return bAnyone ? 1 : 0;
 }
 }

@@ -204,7 +204,7 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.IsPlayerConnected = PluginApi::IsPlayerConnected;         // 134
     t.IsPlayerSpawned = PluginApi::IsPlayerSpawned;             // 135
     t.IsPlayerStreamedForPlayer = PluginApi::IsPlayerStreamedForPlayer; // 136
-    Unbuilt<0>(t.GetPlayerKey);                                 // 137
+    t.GetPlayerKey = PluginApi::GetPlayerKey;                   // 137
     t.SetPlayerWorld = PluginApi::SetPlayerWorld;               // 138
     t.GetPlayerWorld = PluginApi::GetPlayerWorld;               // 139
     t.SetPlayerSecondaryWorld = PluginApi::SetPlayerSecondaryWorld; // 140
@@ -212,8 +212,8 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetPlayerPrivateWorld = PluginApi::GetPlayerPrivateWorld; // 142
     t.IsPlayerInWorld = PluginApi::IsPlayerInWorld;             // 143
     t.GetPlayerState = PluginApi::GetPlayerState;               // 144
-    Unbuilt<0>(t.GetPlayerName);                                // 145
-    Unbuilt<0>(t.SetPlayerName);                                // 146
+    t.GetPlayerName = PluginApi::GetPlayerName;                 // 145
+    t.SetPlayerName = PluginApi::SetPlayerName;                 // 146
 
     // Players: appearance, spawning, money, score
     t.SetPlayerSkin = PluginApi::SetPlayerSkin;                 // 147
@@ -232,10 +232,10 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetPlayerScore = PluginApi::GetPlayerScore;               // 160
 
     // Players: connection and client data
-    Unbuilt<-1>(t.GetPlayerPing);                               // 161
-    Unbuilt<0>(t.GetPlayerClientFlag);                          // 162
-    Unbuilt<0>(t.GetPlayerClientDouble);                        // 163
-    Unbuilt<0>(t.GetPlayerUniqueIdV1);                          // 164
+    t.GetPlayerPing = PluginApi::GetPlayerPing;                 // 161
+    t.GetPlayerClientFlag = PluginApi::GetPlayerClientFlag;     // 162
+    t.GetPlayerClientDouble = PluginApi::GetPlayerClientDouble; // 163
+    t.GetPlayerUniqueIdV1 = PluginApi::GetPlayerUniqueIdV1;     // 164
     t.GetPlayerScriptByte = PluginApi::GetPlayerScriptByte;     // 165
 
     // Players: health, armour, option byte, movement, alpha
@@ -312,10 +312,10 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.SetPlayerScriptByte = PluginApi::SetPlayerScriptByte;     // 226
     Unbuilt<-1>(t.GetPlayerSurfVehicle);                        // 227
     Unbuilt<-1>(t.GetPlayerSurfObject);                         // 228
-    Unbuilt<0>(t.IsPlayerAway);                                 // 229
+    t.IsPlayerAway = PluginApi::IsPlayerAway;                   // 229
     t.GetPlayerSpectateTarget = PluginApi::GetPlayerSpectateTarget; // 230
     t.SetPlayerSpectateTarget = PluginApi::SetPlayerSpectateTarget; // 231
-    Unbuilt<0>(t.RedirectPlayer);                               // 232
+    t.RedirectPlayer = PluginApi::RedirectPlayer;               // 232
 
     // Vehicles
     Unbuilt<0>(t.CreateVehicle);                                // 233
@@ -446,7 +446,7 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetVehicleFlagBit3);                           // 348
 
     // Second unique id of a player
-    Unbuilt<0>(t.GetPlayerUniqueIdV2);                          // 349
+    t.GetPlayerUniqueIdV2 = PluginApi::GetPlayerUniqueIdV2;     // 349
 
     // Checkpoints
     Unbuilt<-1>(t.CreateCheckpoint);                            // 350

@@ -513,3 +513,67 @@ TEST_F(JoinTest, HundredSilentConnectionsAreSweptAndTheirSlotsReused)
         EXPECT_TRUE(players.back()->Join(m_nPort, "After" + std::to_string(i))) << i;
     }
 }
+
+namespace
+{
+// A command (163): a 16-bit length and the text.
+void TypeCommand(CGameClient& client, const std::string& strText)
+{
+    std::string strPayload;
+    strPayload.push_back(static_cast<char>(strText.size() >> 8));
+    strPayload.push_back(static_cast<char>(strText.size() & 0xFF));
+    client.SendMessage(163, strPayload + strText);
+}
+}
+
+TEST_F(JoinTest, PluginsReadIdentityRenameAndRedirect)
+{
+    std::filesystem::copy_file(std::string(ORVX_TEST_PLUGIN_DIR) + "/identity.so",
+                               m_Server.Dir() + "/plugins/identity.so");
+    StartServer("plugins identity\nservername Ident\n");
+    CGameClient client;
+    SJoinRequest request;
+    request.strName = "Ida";
+    request.strV1 = "first-id";
+    request.strV2 = "second-id";
+    ASSERT_TRUE(client.ConnectAndRequestJoin(m_nPort, request));
+    ASSERT_TRUE(client.WaitFor(174, nullptr, WAIT_MS));
+    ASSERT_TRUE(WaitForLog("Player 'Ida' ID 0 connected."));
+    EXPECT_EQ(m_Server.ReadFile("identity.txt"), "name Ida 1\n"
+                                                 "short name Ida 1\n"
+                                                 "v1 first-id 1\n"
+                                                 "v2 second-id 1\n"
+                                                 "key 256\n"
+                                                 "connected 1\n"
+                                                 "client flag 0\n"
+                                                 "ping known 1\n"
+                                                 "away 0\n"
+                                                 "absent name '' 0\n"
+                                                 "absent ping -1\n"
+                                                 "absent key 0\n");
+
+    CGameClient other;
+    ASSERT_TRUE(other.Join(m_nPort, "Otto"));
+    client.TakeAll(200);
+    TypeCommand(client, "rename Otto");     // taken
+    TypeCommand(client, "rename Ida Two");  // rewritten to Ida_Two
+    SReceived nameChange;
+    ASSERT_TRUE(client.WaitFor(154, &nameChange, WAIT_MS));
+    CWireReader reader(nameChange.payload);
+    EXPECT_EQ(reader.U32(), 0x100u);
+    EXPECT_EQ(reader.ShortText(), "Ida_Two");
+
+    TypeCommand(client, "redirect");
+    SReceived redirect;
+    ASSERT_TRUE(client.WaitFor(256, &redirect, WAIT_MS));
+    // host, the value in 16 bits, an empty second text, "pw", an empty fourth.
+    EXPECT_EQ(Hex(redirect.payload), "04 68 6F 73 74 11 70 00 02 70 77 00 ");
+    EXPECT_TRUE(other.WaitFor(256, nullptr, WAIT_MS));
+    for (int nWaited = 0; nWaited < WAIT_MS && m_Server.ReadFile("identity.txt").find("redirect") == std::string::npos;
+         nWaited += 50)
+        usleep(50000);
+    const std::string strNotes = m_Server.ReadFile("identity.txt");
+    EXPECT_NE(strNotes.find("rename Otto 0\n"), std::string::npos) << strNotes;
+    EXPECT_NE(strNotes.find("rename Ida Two 1\n"), std::string::npos);
+    EXPECT_NE(strNotes.find("redirect 1\n"), std::string::npos);
+}
