@@ -85,6 +85,8 @@ CServer::CServer(int argc, char** argv)
     m_pCheckpointPool = new CCheckpointPool();
     m_pSpherePool = new CSpherePool();
 
+    g_pNetServer->PublishQuerySnapshot(*this);
+
     // Console only: these lines stay out of the log file.
     printf("** Started Orvex 0.4 Server **\n");
     printf(" Port: %d\n Max players: %d\n\n", static_cast<int>(m_nPort), m_nMaxPlayers);

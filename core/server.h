@@ -61,6 +61,7 @@ public:
 
     CStreamer* GetStreamer() { return m_pStreamer; }
     CPlayerPool* GetPlayerPool() { return m_pPlayerPool; }
+    const CPlayerPool* GetPlayerPool() const { return m_pPlayerPool; }
     CVehiclePool* GetVehiclePool() { return m_pVehiclePool; }
     CObjectPool* GetObjectPool() { return m_pObjectPool; }
     CPickupPool* GetPickupPool() { return m_pPickupPool; }

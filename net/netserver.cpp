@@ -24,30 +24,6 @@ constexpr unsigned int MAX_INCOMING_MESSAGE_BYTES = 16384;
 constexpr unsigned int MIN_SPLIT_PART_BYTES = 512;
 constexpr unsigned int MAX_INCOMING_SPLIT_PARTS = MAX_INCOMING_MESSAGE_BYTES / MIN_SPLIT_PART_BYTES;
 
-// What server browsers are told; the responder answers from this copy on
-// RakNet's receive thread, so it is refreshed here rather than read there.
-void PublishQuerySnapshot()
-{
-    if (!g_pServer)
-        return;
-    char szServerName[SQueryData::TEXT_SIZE];
-    char szGameMode[SQueryData::TEXT_SIZE];
-    char szMapName[SQueryData::TEXT_SIZE];
-    g_pServer->GetServerName(szServerName, sizeof(szServerName));
-    g_pServer->GetGameMode(szGameMode, sizeof(szGameMode));
-    g_pServer->GetMapName(szMapName, sizeof(szMapName));
-    CQuerySnapshot& snapshot = g_QueryResponder.GetSnapshot();
-    snapshot.SetServerInfo(g_pServer->GetVersion(), g_pServer->HasPassword() != 0, g_pServer->GetMaxPlayers(),
-                           szServerName, szGameMode, szMapName);
-    // The names of the players present, in ascending slot order.
-    const char* apszNames[SQueryData::MAX_PLAYERS] = {};
-    int nNames = 0;
-    if (const CPlayerPool* pPool = g_pServer->GetPlayerPool())
-        for (int i = 0; i < CPlayerPool::MAX_PLAYERS && nNames < SQueryData::MAX_PLAYERS; i++)
-            if (const CPlayer* pPlayer = pPool->Get(i))
-                apszNames[nNames++] = pPlayer->GetName();
-    snapshot.SetPlayers(apszNames, nNames);
-}
 }
 
 CNetServer::CNetServer()
@@ -103,7 +79,8 @@ void CNetServer::Process()
     if (!m_pPeer)
         return;
 
-    PublishQuerySnapshot();
+    if (g_pServer)
+        PublishQuerySnapshot(*g_pServer);
 
     int nCompletedPlayer;
     while (g_ServerFileListCB.TakeCompletion(&nCompletedPlayer))
@@ -326,4 +303,27 @@ uint32_t CNetServer::GetPlayerIP(int nPlayerId)
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return 0;
     return address.address.addr4.sin_addr.s_addr;
+}
+
+// What server browsers are told; the responder answers from this copy on
+// RakNet's receive thread, so it is refreshed here rather than read there.
+void CNetServer::PublishQuerySnapshot(const CServer& server)
+{
+    char szServerName[SQueryData::TEXT_SIZE];
+    char szGameMode[SQueryData::TEXT_SIZE];
+    char szMapName[SQueryData::TEXT_SIZE];
+    server.GetServerName(szServerName, sizeof(szServerName));
+    server.GetGameMode(szGameMode, sizeof(szGameMode));
+    server.GetMapName(szMapName, sizeof(szMapName));
+    CQuerySnapshot& snapshot = g_QueryResponder.GetSnapshot();
+    snapshot.SetServerInfo(server.GetVersion(), server.HasPassword() != 0, server.GetMaxPlayers(),
+                           szServerName, szGameMode, szMapName);
+    // The names of the players present, in ascending slot order.
+    const char* apszNames[SQueryData::MAX_PLAYERS] = {};
+    int nNames = 0;
+    if (const CPlayerPool* pPool = server.GetPlayerPool())
+        for (int i = 0; i < CPlayerPool::MAX_PLAYERS && nNames < SQueryData::MAX_PLAYERS; i++)
+            if (const CPlayer* pPlayer = pPool->Get(i))
+                apszNames[nNames++] = pPlayer->GetName();
+    snapshot.SetPlayers(apszNames, nNames);
 }

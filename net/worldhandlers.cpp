@@ -256,40 +256,37 @@ void HandleFileRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
         PushStoreFiles(nPlayerId, nSetID, abDigests, nCount);
 }
 
-void HandleCheckpointReport(int nPlayerId, int, const unsigned char* pData, int nLength)
+namespace
+{
+// Checkpoints and spheres report entry the same way: an id and one bit.
+template <typename TZone, typename TPool>
+void HandleZoneReport(TPool* (CServer::*pGetPool)(), int nPlayerId, const unsigned char* pData, int nLength)
 {
     if (RejectUnlessJoined(nPlayerId))
         return;
     CPayloadReader reader(pData, nLength);
-    uint16_t nCheckpointID;
+    uint16_t nZoneID;
     bool bEntered;
-    if (!reader.Read(nCheckpointID) || !reader.ReadBit(bEntered))
+    if (!reader.Read(nZoneID) || !reader.ReadBit(bEntered))
         return;
-    CCheckpoint* pCheckpoint = g_pServer->GetCheckpointPool()->Get(nCheckpointID);
+    TZone* pZone = (g_pServer->*pGetPool)()->Get(nZoneID);
     CPlayer* pPlayer = GetPlayer(nPlayerId);
-    if (!pCheckpoint || !pPlayer)
+    if (!pZone || !pPlayer)
         return;
-    CHeld holdCheckpoint(pCheckpoint);
+    CHeld holdZone(pZone);
     CHeld holdPlayer(pPlayer);
-    pCheckpoint->CheckPlayerReport(pPlayer, bEntered);
+    pZone->CheckPlayerReport(pPlayer, bEntered);
+}
+}
+
+void HandleCheckpointReport(int nPlayerId, int, const unsigned char* pData, int nLength)
+{
+    HandleZoneReport<CCheckpoint>(&CServer::GetCheckpointPool, nPlayerId, pData, nLength);
 }
 
 void HandleSphereReport(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
-    CPayloadReader reader(pData, nLength);
-    uint16_t nSphereID;
-    bool bEntered;
-    if (!reader.Read(nSphereID) || !reader.ReadBit(bEntered))
-        return;
-    CSphere* pSphere = g_pServer->GetSpherePool()->Get(nSphereID);
-    CPlayer* pPlayer = GetPlayer(nPlayerId);
-    if (!pSphere || !pPlayer)
-        return;
-    CHeld holdSphere(pSphere);
-    CHeld holdPlayer(pPlayer);
-    pSphere->CheckPlayerReport(pPlayer, bEntered);
+    HandleZoneReport<CSphere>(&CServer::GetSpherePool, nPlayerId, pData, nLength);
 }
 
 void HandleDownloadDone(int nPlayerId, int, const unsigned char*, int)

@@ -116,6 +116,7 @@ CPlayer::~CPlayer()
 {
     ReleaseSpectators();
     g_pServer->AnnounceDisconnect(this, m_nDisconnectReason);
+    LeaveSeat(true);
     if (m_pGrid)
         m_pGrid->Remove(&m_GridNode);
     g_pServer->GetStreamer()->OnPlayerRemoved(this);

@@ -38,6 +38,18 @@ bool FindAddressee(int32_t nPlayerId, CPlayer** ppPlayer)
         *ppPlayer = pPool->Get(nPlayerId);
     return *ppPlayer != nullptr;
 }
+
+// Slots 10 and 11: format into the shared buffer, then one of the two text senders.
+template <typename TValue>
+int32_t SendFormatted(int32_t nPlayerId, void (CServer::*pSend)(CPlayer*, TValue, const char*), TValue value,
+                      const char* szFormat, va_list args)
+{
+    CPlayer* pPlayer = nullptr;
+    if (!szFormat || !g_pServer || !FindAddressee(nPlayerId, &pPlayer))
+        return 0;
+    (g_pServer->*pSend)(pPlayer, value, FormatShared(szFormat, args));
+    return 1;
+}
 }
 
 namespace PluginApi
@@ -152,27 +164,19 @@ int32_t SendPluginCommand(uint32_t nCommand, const char* szFormat, ...)
 
 int32_t SendColouredMessage(int32_t nPlayerId, uint32_t nColour, const char* szFormat, ...)
 {
-    CPlayer* pPlayer = nullptr;
-    if (!szFormat || !g_pServer || !FindAddressee(nPlayerId, &pPlayer))
-        return 0;
     va_list args;
     va_start(args, szFormat);
-    const char* szText = FormatShared(szFormat, args);
+    const int32_t nResult = SendFormatted(nPlayerId, &CServer::SendColouredText, nColour, szFormat, args);
     va_end(args);
-    g_pServer->SendColouredText(pPlayer, nColour, szText);
-    return 1;
+    return nResult;
 }
 
 int32_t SendStyledMessage(int32_t nPlayerId, int32_t nStyle, const char* szFormat, ...)
 {
-    CPlayer* pPlayer = nullptr;
-    if (!szFormat || !g_pServer || !FindAddressee(nPlayerId, &pPlayer))
-        return 0;
     va_list args;
     va_start(args, szFormat);
-    const char* szText = FormatShared(szFormat, args);
+    const int32_t nResult = SendFormatted(nPlayerId, &CServer::SendStyledText, nStyle, szFormat, args);
     va_end(args);
-    g_pServer->SendStyledText(pPlayer, nStyle, szText);
-    return 1;
+    return nResult;
 }
 }

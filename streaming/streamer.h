@@ -9,6 +9,9 @@
 // only sender of stream-in and stream-out messages. Each tick advances two
 // round-robin passes by one step (a player re-evaluated, a vehicle's sync
 // candidate searched); player and entity changes re-evaluate at once.
+// The entity kinds reach the generic hooks and visitors directly
+// (OnEntityChanged<VehicleKind>, OnEntityRemoved<PickupKind>,
+// ForEachViewer<ObjectKind>, ...) once streamenv.h gives them real traits.
 class CStreamer : public TStreamCore<SServerStreamEnv>
 {
 public:

@@ -300,7 +300,8 @@ TEST_F(PluginTest, FunctionTableAsPluginsSeeIt)
         {"message.256", "0 0"},
         {"message.null_format", "0 0"},
         {"absent.player", "-1 -1 0.0 0 0 0"},
-        // GetPlayerPosition writes 0.0 to the pointers of an absent player.
+        // GetPlayerName empties the buffer, GetPlayerPosition writes 0.0 to its
+        // pointers, for an absent player.
         {"absent.player_untouched", "1 0"},
         {"absent.vehicle", "0 -1 -1 0.0"},
         {"absent.weapon_data", "0.0"},

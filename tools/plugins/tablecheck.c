@@ -198,7 +198,10 @@ static void CheckAbsentEntities(void)
     Note("absent.player", "%d %d %.1f %d %d %d", s_pFunctions->GetPlayerColour(5), s_pFunctions->GetPlayerPing(5),
          (double)s_pFunctions->GetPlayerHealth(5), s_pFunctions->GetPlayerName(5, szBuffer, sizeof(szBuffer)),
          s_pFunctions->GetPlayerPosition(5, &fX, NULL, NULL), s_pFunctions->GetPlayerSpectateTarget(5));
-    Note("absent.player_untouched", "%d %d", IsUntouched(szBuffer, sizeof(szBuffer)), IsUntouched(&fX, sizeof(fX)));
+    /* A name getter makes the buffer an empty text and writes nothing more. */
+    Note("absent.player_untouched", "%d %d", szBuffer[0] == 0 && IsUntouched(szBuffer + 1, sizeof(szBuffer) - 1),
+         IsUntouched(&fX, sizeof(fX)));
+    memset(szBuffer, SENTINEL, sizeof(szBuffer));
     Note("absent.vehicle", "%d %d %d %.1f", s_pFunctions->CreateVehicle(0, 0, 0.0f, 0.0f, 0.0f, 0.0f, 0, 0),
          s_pFunctions->GetVehicleOccupant(1, 0), s_pFunctions->GetVehicleWorld(1),
          (double)s_pFunctions->GetVehicleHealth(1));
