@@ -27,7 +27,6 @@ constexpr int UNIQUE_ID_SIZE = 41;
 constexpr int RENAME_MAX = 23;
 constexpr int MAX_WORLD = 65535;
 constexpr int SPEED_SAMPLE_COUNT = 5;
-constexpr int ID_REMOTE_PLAYER_OPTIONS = 166;
 
 void SendTo(int nPlayerId, RakNet::BitStream& stream, PacketReliability reliability,
             PacketPriority priority = HIGH_PRIORITY)
@@ -311,7 +310,7 @@ void CPlayer::SendOptions(bool bToViewers)
 int CPlayer::OptionsViewerVisitor(CPlayer* pViewer, CPlayer* pPlayer, void*)
 {
     RakNet::BitStream stream;
-    CNetServer::WriteMessageId(stream, ID_REMOTE_PLAYER_OPTIONS);
+    CNetServer::WriteMessageId(stream, Protocol::ID_REMOTE_PLAYER_OPTIONS);
     stream.Write(pPlayer->m_nID);
     stream.Write(static_cast<uint16_t>(pPlayer->m_nOptionFlags & VIEWER_OPTION_MASK));
     SendTo(pViewer->GetID(), stream, RELIABLE_ORDERED);

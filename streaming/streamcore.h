@@ -10,6 +10,7 @@
 #include "BitStream.h"
 #include "core/clock.h"
 #include "core/vector.h"
+#include "net/protocol.h"
 #include "streaming/spatialgrid.h"
 
 // Who sees whom, for every player and six kinds of entity: players, vehicles,
@@ -78,7 +79,6 @@ constexpr int SYNC_TYPE_NONE = 0;
 constexpr int SYNC_TYPE_PROXIMITY = 4;
 constexpr int STAGE_SLOT_STREAMING = 0;
 constexpr int STAGE_SLOT_VEHICLE_PROXIMITY = 1;
-constexpr int ID_WORLD_KEY_SET = 219;
 constexpr uint8_t WORLD_KEYS_ADDED = 0;
 constexpr uint8_t WORLD_KEYS_REMOVED = 1;
 constexpr int WORLD_KEYS_PER_MESSAGE = 10;
@@ -1286,7 +1286,7 @@ private:
     void SendWorldKeyBatch(Player* pTo, uint8_t nMode, const uint64_t* pKeys, int nCount)
     {
         RakNet::BitStream stream;
-        m_Env.WriteMessageId(stream, Streaming::ID_WORLD_KEY_SET);
+        m_Env.WriteMessageId(stream, Protocol::ID_WORLD_KEY_SET);
         stream.Write(nMode);
         stream.Write(static_cast<uint8_t>(nCount));
         for (int i = 0; i < nCount; i++)
