@@ -60,3 +60,20 @@ protected:
 	unsigned char m_bDeletePending = 0; // never reset: the entity is going away
 	unsigned char m_bDeleted = 0;       // guards against a second deletion
 };
+
+// Keeps an entity alive for a scope: a deletion requested meanwhile (by plugin
+// code inside an event) waits for the end of the scope, and Gone() tells the
+// operation to stop short.
+class CEntityHold
+{
+public:
+	explicit CEntityHold(IRefCounter* pEntity) : m_pEntity(pEntity) { m_pEntity->Lock(); }
+	~CEntityHold() { m_pEntity->Unlock(); }
+	CEntityHold(const CEntityHold&) = delete;
+	CEntityHold& operator=(const CEntityHold&) = delete;
+
+	bool Gone() const { return m_pEntity->IsDeletePending(); }
+
+private:
+	IRefCounter* m_pEntity;
+};

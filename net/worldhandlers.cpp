@@ -29,20 +29,6 @@ constexpr uint32_t PICKUP_SLOT_MASK = 0x7FF;
 constexpr uint32_t DIGEST_SIZE = 20;
 constexpr uint8_t MAX_FILE_REQUEST_DIGESTS = 255;
 
-// Holds an entity for the whole operation: a plugin that deletes it inside
-// an event fired meanwhile only marks it, and the deletion happens here.
-class CHeld
-{
-public:
-    explicit CHeld(IRefCounter* pEntity) : m_pEntity(pEntity) { m_pEntity->Lock(); }
-    ~CHeld() { m_pEntity->Unlock(); }
-    CHeld(const CHeld&) = delete;
-    CHeld& operator=(const CHeld&) = delete;
-
-private:
-    IRefCounter* m_pEntity;
-};
-
 CPlayer* GetPlayer(int nPlayerId)
 {
     return g_pServer->GetPlayerPool()->Get(nPlayerId);
@@ -95,7 +81,7 @@ void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, i
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pPlayer)
         return;
-    CHeld hold(pPlayer);
+    CEntityHold hold(pPlayer);
     pPlayer->RequestVehicleEntry(nVehicleID, nStyle, nDoorCode, nSeatCode, false);
 }
 
@@ -134,8 +120,8 @@ void HandlePickupClaim(int nPlayerId, int, const unsigned char* pData, int nLeng
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pPickup || pPickup->GetKey() != nKey || !pPlayer)
         return;
-    CHeld holdPickup(pPickup);
-    CHeld holdPlayer(pPlayer);
+    CEntityHold holdPickup(pPickup);
+    CEntityHold holdPlayer(pPlayer);
     pPickup->Claim(pPlayer);
 }
 
@@ -152,7 +138,7 @@ void HandleVehicleExploded(int nPlayerId, int, const unsigned char* pData, int n
     CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
     if (!pVehicle)
         return;
-    CHeld hold(pVehicle);
+    CEntityHold hold(pVehicle);
     pVehicle->Explode(GetPlayer(nPlayerId) ? nPlayerId : -1, false);
 }
 
@@ -168,7 +154,7 @@ void HandleVehicleFlag(int nPlayerId, int, const unsigned char* pData, int nLeng
     CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
     if (!pVehicle || !GetPlayer(nPlayerId) || pVehicle->GetSyncController() != nPlayerId)
         return;
-    CHeld hold(pVehicle);
+    CEntityHold hold(pVehicle);
     pVehicle->SetFlagBit3(nFlag != 0 ? 1 : 0);
 }
 
@@ -185,8 +171,8 @@ void HandleVehicleRadio(int nPlayerId, int, const unsigned char* pData, int nLen
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pVehicle || !pPlayer)
         return;
-    CHeld holdVehicle(pVehicle);
-    CHeld holdPlayer(pPlayer);
+    CEntityHold holdVehicle(pVehicle);
+    CEntityHold holdPlayer(pPlayer);
     pVehicle->SetRadio(nStation, pPlayer);
 }
 
@@ -203,8 +189,8 @@ void HandleObjectShot(int nPlayerId, int, const unsigned char* pData, int nLengt
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pObject || !pPlayer)
         return;
-    CHeld holdObject(pObject);
-    CHeld holdPlayer(pPlayer);
+    CEntityHold holdObject(pObject);
+    CEntityHold holdPlayer(pPlayer);
     pObject->OnShotReport(pPlayer, nWeapon);
 }
 
@@ -220,8 +206,8 @@ void HandleObjectTouch(int nPlayerId, int, const unsigned char* pData, int nLeng
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pObject || !pPlayer)
         return;
-    CHeld holdObject(pObject);
-    CHeld holdPlayer(pPlayer);
+    CEntityHold holdObject(pObject);
+    CEntityHold holdPlayer(pPlayer);
     pObject->OnTouchReport(pPlayer);
 }
 
@@ -273,8 +259,8 @@ void HandleZoneReport(TPool* (CServer::*pGetPool)(), int nPlayerId, const unsign
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pZone || !pPlayer)
         return;
-    CHeld holdZone(pZone);
-    CHeld holdPlayer(pPlayer);
+    CEntityHold holdZone(pZone);
+    CEntityHold holdPlayer(pPlayer);
     pZone->CheckPlayerReport(pPlayer, bEntered);
 }
 }

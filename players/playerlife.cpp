@@ -72,19 +72,4 @@ uint8_t FloatToByte(float fValue)
         dLow += 256.0;
     return static_cast<uint8_t>(dLow);
 }
-
-CHold::CHold(CPlayer* pPlayer) : m_pPlayer(pPlayer)
-{
-    m_pPlayer->Lock();
-}
-
-CHold::~CHold()
-{
-    m_pPlayer->Unlock();
-}
-
-bool CHold::Gone() const
-{
-    return m_pPlayer->IsDeletePending();
-}
 }

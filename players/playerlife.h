@@ -4,6 +4,7 @@
 
 #include "BitStream.h"
 #include "PacketPriority.h"
+#include "core/refcounter.h"
 
 class CPlayer;
 
@@ -133,20 +134,5 @@ template <typename... TFields> void Send(CPlayer* pPlayer, const SRoute& route, 
     Deliver(pPlayer, route, stream);
 }
 
-// Keeps a player alive across plugin events for the length of a scope: a
-// deletion requested meanwhile waits for the end of the scope, and Gone()
-// tells the operation to stop short.
-class CHold
-{
-public:
-    explicit CHold(CPlayer* pPlayer);
-    ~CHold();
-    CHold(const CHold&) = delete;
-    CHold& operator=(const CHold&) = delete;
-
-    bool Gone() const;
-
-private:
-    CPlayer* m_pPlayer;
-};
+using CHold = CEntityHold;
 }

@@ -17,7 +17,7 @@ const char* const CLASSES =
     "SetClassSelectCameraPos 4 5 6\n"
     "SetClassSelectCameraLookAt 7 8 9\n";
 
-struct SClassSpec
+struct STestClass
 {
     uint8_t nSkin;
     uint8_t nTeam;
@@ -25,7 +25,7 @@ struct SClassSpec
     int nWeapons;
 };
 
-const SClassSpec CLASS_SPECS[] = {{10, 3, 0x223344, 1}, {20, 4, 0x667788, 2}, {30, 5, 0xBBCCDD, 0}};
+const STestClass TEST_CLASSES[] = {{10, 3, 0x223344, 1}, {20, 4, 0x667788, 2}, {30, 5, 0xBBCCDD, 0}};
 
 class ClassTest : public CLifeTest
 {
@@ -68,13 +68,13 @@ TEST_F(ClassTest, StepsThroughTheClassesWithTheirMessagesAndEvents)
         SCOPED_TRACE(testing::Message() << "direction " << int(step.nDirection) << " to class " << step.nClass);
         SendBytes(client, 164, {step.nDirection});
         messages = Mark()[0];
-        const SClassSpec& spec = CLASS_SPECS[step.nClass];
+        const STestClass& testClass = TEST_CLASSES[step.nClass];
         std::vector<int> expected = {194, 184, 158, 159, 160};
-        expected.insert(expected.end(), spec.nWeapons, 191);
+        expected.insert(expected.end(), testClass.nWeapons, 191);
         expected.push_back(177);
         ASSERT_EQ(Ids(messages), expected);
-        EXPECT_EQ(messages[2].payload, std::vector<uint8_t>({0, spec.nTeam}));
-        EXPECT_EQ(messages[3].payload, std::vector<uint8_t>({0, spec.nSkin}));
+        EXPECT_EQ(messages[2].payload, std::vector<uint8_t>({0, testClass.nTeam}));
+        EXPECT_EQ(messages[3].payload, std::vector<uint8_t>({0, testClass.nSkin}));
         EXPECT_EQ(CWireReader(messages[4].payload).Bytes(1), std::string(1, '\0'));
         EXPECT_TRUE(HasEvent("OnPlayerClassRequest 0 " + std::to_string(step.nClass)));
         EXPECT_EQ(Command("GetPlayerClassIndex 0"), std::to_string(step.nClass));
