@@ -51,20 +51,25 @@ void HandleClientData(int nPlayerId, int, const unsigned char* pData, int nLengt
         g_pPluginManager->NotifyClientData(pPlayer, pBuffer.get());
 }
 
-void HandleFlagOn(int nPlayerId, int, const unsigned char*, int)
+namespace
+{
+void SetClientFlagOf(int nPlayerId, uint8_t bFlag)
 {
     if (RejectUnlessJoined(nPlayerId))
         return;
     if (CPlayer* pPlayer = GetPlayer(nPlayerId))
-        pPlayer->SetClientFlag(1);
+        pPlayer->SetClientFlag(bFlag);
+}
+}
+
+void HandleFlagOn(int nPlayerId, int, const unsigned char*, int)
+{
+    SetClientFlagOf(nPlayerId, 1);
 }
 
 void HandleFlagOff(int nPlayerId, int, const unsigned char*, int)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
-    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
-        pPlayer->SetClientFlag(0);
+    SetClientFlagOf(nPlayerId, 0);
 }
 
 void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
