@@ -11,7 +11,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/pluginmanager.h"
-#include "net/messagehandlers.h"
+#include "handlers/registry.h"
 #include "net/netserver.h"
 #include "players/playerpool.h"
 #include "streaming/streamer.h"

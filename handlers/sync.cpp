@@ -1,7 +1,7 @@
-#include "net/synchandlers.h"
+#include "handlers/sync.h"
 
 #include "core/server.h"
-#include "net/joinhandshake.h"
+#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "net/syncdata.h"
 #include "players/player.h"

@@ -1,4 +1,4 @@
-#include "net/joinhandshake.h"
+#include "handlers/join.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "net/adminhandlers.h"
+#include "handlers/admin.h"
 
 #include <cstring>
 
 #include "core/log.h"
 #include "core/server.h"
-#include "net/joinhandshake.h"
+#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"

@@ -1,4 +1,4 @@
-#include "net/worldhandlers.h"
+#include "handlers/world.h"
 
 #include <memory>
 #include <new>
@@ -7,7 +7,7 @@
 #include "content/keybinds.h"
 #include "core/pluginmanager.h"
 #include "core/server.h"
-#include "net/joinhandshake.h"
+#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"

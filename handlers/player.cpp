@@ -1,7 +1,7 @@
-#include "net/playerhandlers.h"
+#include "handlers/player.h"
 
 #include "core/server.h"
-#include "net/joinhandshake.h"
+#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"

@@ -1,13 +1,13 @@
-#include "net/messagehandlers.h"
+#include "handlers/registry.h"
 
-#include "net/adminhandlers.h"
-#include "net/joinhandshake.h"
-#include "net/lifehandlers.h"
+#include "handlers/admin.h"
+#include "handlers/join.h"
+#include "handlers/life.h"
 #include "net/netserver.h"
-#include "net/playerhandlers.h"
+#include "handlers/player.h"
 #include "net/protocol.h"
-#include "net/synchandlers.h"
-#include "net/worldhandlers.h"
+#include "handlers/sync.h"
+#include "handlers/world.h"
 
 namespace
 {

@@ -1,9 +1,9 @@
-#include "net/lifehandlers.h"
+#include "handlers/life.h"
 
 #include "core/quaternion.h"
 #include "core/server.h"
 #include "core/vector.h"
-#include "net/joinhandshake.h"
+#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"
