@@ -196,7 +196,7 @@ void CServer::BanPlayer(int nPlayerId)
 
 void CServer::ClearConnection(int nPlayerId)
 {
-    if (nPlayerId >= 0 && nPlayerId < MAX_CONNECTIONS)
+    if (nPlayerId >= 0 && nPlayerId < MAX_PLAYERS)
     {
         m_aConnectionState[nPlayerId] = CONNECTION_NONE;
         m_aJoinDeadline[nPlayerId] = 0;

@@ -26,7 +26,7 @@ using T = PluginCallbackTable;
 // Plugins see ids; an absent killer or target has its own "nobody" value.
 template <typename TEntity> int32_t IdOf(const TEntity* pEntity, int32_t nNobody = -1)
 {
-    return pEntity ? pEntity->GetId() : nNobody;
+    return pEntity ? pEntity->GetID() : nNobody;
 }
 
 // These lines go to the console only, never to the log file.

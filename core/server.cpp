@@ -166,7 +166,7 @@ void CServer::ReportPerformance()
 
 void CServer::RunJoinSweep()
 {
-    for (int i = 0; i < MAX_CONNECTIONS; i++)
+    for (int i = 0; i < MAX_PLAYERS; i++)
     {
         if (m_aConnectionState[i] == CONNECTION_CONNECTED && IsTimeBefore(m_aJoinDeadline[i], m_nTime))
         {
@@ -181,21 +181,21 @@ void CServer::RunJoinSweep()
 // limit, so lowering the limit never strands a connection that exists.
 void CServer::SetConnectionState(int nIndex, uint8_t nState)
 {
-    if (nIndex < 0 || nIndex >= MAX_CONNECTIONS || nState > CONNECTION_JOINED)
+    if (nIndex < 0 || nIndex >= MAX_PLAYERS || nState > CONNECTION_JOINED)
         return;
     m_aConnectionState[nIndex] = nState;
 }
 
 uint8_t CServer::GetConnectionState(int nIndex) const
 {
-    if (nIndex < 0 || nIndex >= MAX_CONNECTIONS)
+    if (nIndex < 0 || nIndex >= MAX_PLAYERS)
         return CONNECTION_NONE;
     return m_aConnectionState[nIndex];
 }
 
 void CServer::SetJoinDeadline(int nIndex, uint32_t nDeadline)
 {
-    if (nIndex >= 0 && nIndex < MAX_CONNECTIONS)
+    if (nIndex >= 0 && nIndex < MAX_PLAYERS)
         m_aJoinDeadline[nIndex] = nDeadline;
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/limits.h"
 #include "core/settings.h"
 #include "players/worldsettings.h"
 
@@ -36,7 +37,6 @@ enum EStageSlot
 constexpr int REPORTED_STAGE_COUNT = 8;
 extern const char* const PERFORMANCE_STAGE_NAMES[STAGE_SLOT_COUNT];
 
-constexpr int MAX_CONNECTIONS = 100;
 constexpr uint32_t JOIN_TIMEOUT_MS = 2500;
 
 enum EConnectionState : uint8_t
@@ -119,8 +119,8 @@ private:
     CCheckpointPool* m_pCheckpointPool;
     CSpherePool* m_pSpherePool;
     CRadioStreamList* m_pRadioStreamList;
-    uint8_t m_aConnectionState[MAX_CONNECTIONS];
-    uint32_t m_aJoinDeadline[MAX_CONNECTIONS];
+    uint8_t m_aConnectionState[MAX_PLAYERS];
+    uint32_t m_aJoinDeadline[MAX_PLAYERS];
     uint32_t m_nLastJoinSweep;
     uint64_t m_aStageTime[STAGE_SLOT_COUNT];
     uint32_t m_nLastPerformanceReport;

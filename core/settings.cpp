@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "BitStream.h"
+#include "core/limits.h"
 #include "core/log.h"
 #include "core/utils.h"
 #include "net/netserver.h"
@@ -15,7 +16,6 @@
 
 namespace
 {
-constexpr int MAX_PLAYERS_CAP = 100;
 constexpr int CONFIG_READ_SIZE = 512;
 constexpr int CONFIG_KEY_SIZE = 64;
 
@@ -81,7 +81,7 @@ const CServerSettings::SConfigKey CServerSettings::CONFIG_KEYS[] = {
 
 CServerSettings::CServerSettings()
     : m_nMaxPlayers(50), m_nPort(8192), m_szPassword(), m_szServerName(), m_szMapName(), m_szGameMode(),
-      m_szAdminPassword(), m_szPlugins(), m_szBindHost(), m_szVersion(), m_nMaxPlayersCap(MAX_PLAYERS_CAP),
+      m_szAdminPassword(), m_szPlugins(), m_szBindHost(), m_szVersion(), m_nMaxPlayersCap(MAX_PLAYERS),
       m_nCommandLinePort(0), m_bBindIpGiven(0), m_bNameSuffixGiven(0), m_szCommandLineBindIp(), m_szNameSuffix(),
       m_bNoAnticheatGiven(0), m_bAllowRoot(0), m_bAnticheatDisabled(0)
 {
@@ -110,8 +110,8 @@ void CServerSettings::ParseCommandLine(int argc, char** argv)
             if (!bHasValue)
                 return;
             m_nMaxPlayersCap = ReadCommandLineInteger(szValue);
-            if (m_nMaxPlayersCap <= 0 || m_nMaxPlayersCap > MAX_PLAYERS_CAP)
-                m_nMaxPlayersCap = MAX_PLAYERS_CAP;
+            if (m_nMaxPlayersCap <= 0 || m_nMaxPlayersCap > MAX_PLAYERS)
+                m_nMaxPlayersCap = MAX_PLAYERS;
             if (m_nMaxPlayers > m_nMaxPlayersCap)
                 m_nMaxPlayers = m_nMaxPlayersCap;
         }

@@ -62,7 +62,7 @@ bool RejectUnlessJoined(int nPlayerId)
 
 void HandleConnectionOpened(int nPlayerId, int, const unsigned char*, int)
 {
-    if (nPlayerId < 0 || nPlayerId >= MAX_CONNECTIONS)
+    if (nPlayerId < 0 || nPlayerId >= MAX_PLAYERS)
         return;
     g_pServer->SetConnectionState(nPlayerId, CONNECTION_CONNECTED);
     g_pServer->SetJoinDeadline(nPlayerId, g_pServer->GetTime() + JOIN_TIMEOUT_MS);
@@ -70,7 +70,7 @@ void HandleConnectionOpened(int nPlayerId, int, const unsigned char*, int)
 
 void HandleConnectionClosed(int nPlayerId, int nMessageId, const unsigned char*, int)
 {
-    if (nPlayerId < 0 || nPlayerId >= MAX_CONNECTIONS)
+    if (nPlayerId < 0 || nPlayerId >= MAX_PLAYERS)
         return;
     g_pServer->GetPlayerPool()->Remove(nPlayerId, nMessageId == Protocol::ID_RAKNET_DISCONNECTION_NOTIFICATION
                                                       ? Protocol::DISCONNECT_QUIT
@@ -89,7 +89,7 @@ void HandleJoinRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
         return;
 
     const int nCurrent = static_cast<int>(Protocol::SERVER_VERSION);
-    if (nPlayerId >= CPlayerPool::MAX_PLAYERS)
+    if (nPlayerId >= MAX_PLAYERS)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_ERROR, "Kicking connecting player at ID %d, ID is out of range.");
     if (request.nVersion > Protocol::MAX_CLIENT_VERSION)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_NEW_VERSION,

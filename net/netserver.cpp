@@ -319,10 +319,10 @@ void CNetServer::PublishQuerySnapshot(const CServer& server)
     snapshot.SetServerInfo(server.GetVersion(), server.HasPassword() != 0, server.GetMaxPlayers(),
                            szServerName, szGameMode, szMapName);
     // The names of the players present, in ascending slot order.
-    const char* apszNames[SQueryData::MAX_PLAYERS] = {};
+    const char* apszNames[MAX_PLAYERS] = {};
     int nNames = 0;
     if (const CPlayerPool* pPool = server.GetPlayerPool())
-        for (int i = 0; i < CPlayerPool::MAX_PLAYERS && nNames < SQueryData::MAX_PLAYERS; i++)
+        for (int i = 0; i < MAX_PLAYERS && nNames < MAX_PLAYERS; i++)
             if (const CPlayer* pPlayer = pPool->Get(i))
                 apszNames[nNames++] = pPlayer->GetName();
     snapshot.SetPlayers(apszNames, nNames);

@@ -26,8 +26,8 @@ void CQuerySnapshot::SetPlayers(const char* const* apszNames, int nCount)
 {
     if (!apszNames || nCount < 0)
         nCount = 0;
-    if (nCount > SQueryData::MAX_PLAYERS)
-        nCount = SQueryData::MAX_PLAYERS;
+    if (nCount > MAX_PLAYERS)
+        nCount = MAX_PLAYERS;
 
     memset(m_Staging.aNames, 0, sizeof(m_Staging.aNames));
     int nPos = 0;

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <mutex>
 
+#include "core/limits.h"
+
 // Everything a query reply is built from. Fixed size and zero past every text,
 // so the publisher can tell a change with one memcmp.
 struct SQueryData
 {
-    static constexpr int MAX_PLAYERS = 100;
     static constexpr int VERSION_SIZE = 12; // 11 characters and a zero
     static constexpr int TEXT_SIZE = 128;   // at most 127 bytes of each text go out
     static constexpr int MAX_NAME_LENGTH = 24;

@@ -27,7 +27,7 @@ template <typename TValue> void SendText(int nMessageId, CPlayer* pPlayer, TValu
     stream.Write(value);
     stream.Write(nLength);
     stream.Write(szText, nLength);
-    g_pNetServer->SendToPlayer(pPlayer ? pPlayer->GetId() : -1, stream, HIGH_PRIORITY, RELIABLE,
+    g_pNetServer->SendToPlayer(pPlayer ? pPlayer->GetID() : -1, stream, HIGH_PRIORITY, RELIABLE,
                                Protocol::CHANNEL_GAME);
 }
 
@@ -122,7 +122,7 @@ void CServer::SendStyledText(CPlayer* pPlayer, int32_t nStyle, const char* szTex
 
 void CServer::AnnounceConnect(CPlayer* pPlayer)
 {
-    LogMessage("Player '%s' ID %d connected.", pPlayer->GetName(), pPlayer->GetId());
+    LogMessage("Player '%s' ID %d connected.", pPlayer->GetName(), pPlayer->GetID());
     if (GetJoinMessages() == 1)
     {
         char szLine[128];
@@ -134,7 +134,7 @@ void CServer::AnnounceConnect(CPlayer* pPlayer)
 void CServer::AnnounceDisconnect(CPlayer* pPlayer, uint8_t nReason)
 {
     const char* szSuffix = DisconnectSuffix(nReason);
-    LogMessage("Player '%s' ID %d disconnected%s.", pPlayer->GetName(), pPlayer->GetId(), szSuffix);
+    LogMessage("Player '%s' ID %d disconnected%s.", pPlayer->GetName(), pPlayer->GetID(), szSuffix);
     if (GetJoinMessages() == 1)
     {
         char szLine[128];

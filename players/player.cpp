@@ -364,7 +364,7 @@ void CPlayer::SendScoreboard()
     CNetServer::WriteMessageId(stream, Protocol::ID_PLAYER_LIST);
     stream.Write(static_cast<uint8_t>(pPool->GetCount()));
     stream.Write(static_cast<uint8_t>(bAdmin ? 1 : 0));
-    for (int i = 0; i < CPlayerPool::MAX_PLAYERS; i++)
+    for (int i = 0; i < MAX_PLAYERS; i++)
     {
         const CPlayer* pPlayer = pPool->Get(i);
         if (!pPlayer)

@@ -46,7 +46,6 @@ public:
     ~CPlayer() override;
 
     uint8_t GetID() const { return m_nID; }
-    int GetId() const { return m_nID; }
     int32_t GetKey() const { return m_nKey; }
     const char* GetName() const { return m_szName; }
     const char* GetUniqueIdV1() const { return m_szUniqueIdV1; }

@@ -142,7 +142,7 @@ void CPlayerPool::Process()
          pNode = pNode->m_pNext)
     {
         const CPlayer* pPlayer = static_cast<const CPlayer*>(pNode->m_pEntity);
-        aEntries[nEntries++] = {pPlayer->GetId(), pPlayer->GetKey()};
+        aEntries[nEntries++] = {pPlayer->GetID(), pPlayer->GetKey()};
     }
 
     for (int i = 0; i < nEntries; i++)
@@ -151,7 +151,7 @@ void CPlayerPool::Process()
         if (!pPlayer || pPlayer->GetKey() != aEntries[i].nKey || pPlayer->IsDeletePending())
             continue;
         if (pPlayer->GetKickFlag() == 1)
-            g_pServer->KickPlayer(pPlayer->GetId(), 0);
+            g_pServer->KickPlayer(pPlayer->GetID(), 0);
         else
             pPlayer->Process();
     }

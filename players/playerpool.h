@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/limits.h"
 #include "streaming/gridnode.h"
 
 class CPlayer;
@@ -11,8 +12,6 @@ class CPlayer;
 class CPlayerPool
 {
 public:
-    static constexpr int MAX_PLAYERS = 100;
-
     CPlayerPool();
     ~CPlayerPool();
 

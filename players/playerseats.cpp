@@ -73,8 +73,7 @@ int CPlayer::CompleteDriverEntry(CVehicle* pVehicle)
 {
     if (IsDeletePending())
         return 0;
-    if (pVehicle && pVehicle->GetDriver() == m_nID && m_nSeatState == SEAT_SEATED &&
-        m_nVehicleID == pVehicle->GetId())
+    if (pVehicle && pVehicle->GetDriver() == m_nID && m_nSeatState == SEAT_SEATED && m_nVehicleID == pVehicle->GetID())
         return 1;
     // Not his seat: back on foot, raised a little, and told where he is.
     const float fHeight = !pVehicle ? 0.0f : (pVehicle->GetDriver() != m_nID ? 1.0f : 2.0f);
@@ -95,7 +94,7 @@ int CPlayer::CompletePassengerEntry(CVehicle* pVehicle, int nSeat)
         if (nSeat >= 0 && nSeat < PASSENGER_SEAT_COUNT && pVehicle->GetPassenger(nSeat) == m_nID)
         {
             SetPositionRaw(vecPosition.x, vecPosition.y, vecPosition.z);
-            if (m_nSeatState == SEAT_SEATED && m_nVehicleID == pVehicle->GetId() && m_nPassengerSeat == nSeat)
+            if (m_nSeatState == SEAT_SEATED && m_nVehicleID == pVehicle->GetID() && m_nPassengerSeat == nSeat)
                 return 1;
         }
         fHeight = 2.0f;

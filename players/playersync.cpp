@@ -341,8 +341,7 @@ void CPlayer::SendRadarPositions()
     CGridNode* pHead = g_pServer->GetPlayerPool()->GetActiveList();
     RakNet::BitStream entries;
     int nCount = 0;
-    for (CGridNode* pNode = pHead->m_pNext; pNode != pHead && nCount < CPlayerPool::MAX_PLAYERS;
-         pNode = pNode->m_pNext)
+    for (CGridNode* pNode = pHead->m_pNext; pNode != pHead && nCount < MAX_PLAYERS; pNode = pNode->m_pNext)
     {
         const CPlayer* pOther = static_cast<const CPlayer*>(pNode->m_pEntity);
         if (pOther == this || !pOther->IsSpawned() || pOther->IsDeletePending() || pOther->m_nWorld != m_nWorld ||

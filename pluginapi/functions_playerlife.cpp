@@ -229,7 +229,7 @@ int32_t ForcePlayerClassSelection(int32_t nPlayerId)
 
 int32_t ForceAllClassSelection()
 {
-    for (int i = 0; i < CPlayerPool::MAX_PLAYERS; i++)
+    for (int i = 0; i < MAX_PLAYERS; i++)
         ActOn(i, [](CPlayer* p) { p->ForceClassSelection(); });
     return 1;
 }

@@ -106,7 +106,7 @@ int32_t GetPlayerIdFromName(const char* szName)
 {
     if (!szName)
         return -1;
-    for (int i = 0; i < CPlayerPool::MAX_PLAYERS; i++)
+    for (int i = 0; i < MAX_PLAYERS; i++)
         if (const CPlayer* pPlayer = FindPlayer(i); pPlayer && strcmp(pPlayer->GetName(), szName) == 0)
             return i;
     return -1;

@@ -9,6 +9,7 @@
 
 #include "BitStream.h"
 #include "core/clock.h"
+#include "core/limits.h"
 #include "core/vector.h"
 #include "net/protocol.h"
 #include "streaming/spatialgrid.h"
@@ -39,7 +40,7 @@
 //   LIST (0 players .. 5 spheres), ID_COUNT (ids 0..ID_COUNT-1), FIRST_ID,
 //   IN_DISTANCE, OUT_DISTANCE, WORLD_RULE, HAS_OWNER, SEATED;
 //   static Entity* Find(TEnv&, int id);
-//   static int GetId(const Entity&);
+//   static int GetID(const Entity&);
 //   static CVector GetPosition(const Entity&);
 //   static int GetWorld(const Entity&);
 //   static void SendIn(TEnv&, Entity&, Player& viewer), SendOut(...);
@@ -65,7 +66,7 @@ enum class EStreamWorldRule
 
 namespace Streaming
 {
-constexpr int MAX_VIEWERS = 100;
+constexpr int MAX_VIEWERS = MAX_PLAYERS;
 constexpr int NO_PLAYER_ID = 255;
 constexpr float LOOK_AHEAD = 40.0f;
 constexpr int NODE_BLOCK_SIZE = 500;
@@ -115,7 +116,7 @@ template <class TEnv> struct TPlayerKind
     static constexpr bool SEATED = false;
 
     static Entity* Find(TEnv& env, int nId) { return env.FindPlayer(nId); }
-    static int GetId(const Entity& player) { return player.GetID(); }
+    static int GetID(const Entity& player) { return player.GetID(); }
     static CVector GetPosition(const Entity& player) { return player.GetPosition(); }
     static int GetWorld(const Entity& player) { return player.GetWorld(); }
     static void SendIn(TEnv&, Entity& player, Entity& viewer) { player.SendStreamIn(&viewer); }
@@ -142,7 +143,7 @@ struct TAbsentKind
     static constexpr int SEAT_COUNT = 9;
 
     static Entity* Find(TEnv&, int) { return nullptr; }
-    static int GetId(const Entity& entity) { return entity.GetId(); }
+    static int GetID(const Entity& entity) { return entity.GetID(); }
     static CVector GetPosition(const Entity&) { return CVector(); }
     static int GetWorld(const Entity&) { return 0; }
     static void SendIn(TEnv&, Entity&, Player&) {}
@@ -214,7 +215,7 @@ public:
     {
         if (!pViewer || !pEntity)
             return false;
-        return IsStreamedId<K>(pViewer->GetID(), K::GetId(*pEntity));
+        return IsStreamedId<K>(pViewer->GetID(), K::GetID(*pEntity));
     }
 
     // Whether the pair still holds a list node; for tests of the bookkeeping.
@@ -257,7 +258,7 @@ public:
                 return false;
         }
         K::SendIn(m_Env, *pEntity, *pViewer);
-        Mark<K>(pViewer->GetID(), K::GetId(*pEntity));
+        Mark<K>(pViewer->GetID(), K::GetID(*pEntity));
         return true;
     }
 
@@ -276,7 +277,7 @@ public:
             }
         }
         K::SendOut(m_Env, *pEntity, *pViewer);
-        Unmark<K>(pViewer->GetID(), K::GetId(*pEntity));
+        Unmark<K>(pViewer->GetID(), K::GetID(*pEntity));
         return true;
     }
 
@@ -438,7 +439,7 @@ public:
         const int nType = K::GetSyncType(*pVehicle);
         if (nType != Streaming::SYNC_TYPE_NONE && nType != Streaming::SYNC_TYPE_PROXIMITY)
             return;
-        const int nVehicle = K::GetId(*pVehicle);
+        const int nVehicle = K::GetID(*pVehicle);
         const CVector vecPosition = K::GetPosition(*pVehicle);
         float fBest = Streaming::SYNC_SEARCH_RADIUS * Streaming::SYNC_SEARCH_RADIUS;
         Player* pBest = nullptr;
@@ -483,7 +484,7 @@ public:
         if (!pEntity)
             return;
         State<K>().m_nEpoch++;
-        const int nEntity = K::GetId(*pEntity);
+        const int nEntity = K::GetID(*pEntity);
         if constexpr (K::SEATED)
         {
             K::ClearSyncController(m_Env, *pEntity);
@@ -612,7 +613,7 @@ public:
     {
         if (!pEntity)
             return;
-        const int nEntity = K::GetId(*pEntity);
+        const int nEntity = K::GetID(*pEntity);
         if (!IsEntityId<K>(nEntity))
             return;
         if constexpr (K::LIST == PlayerKind::LIST)
@@ -1120,7 +1121,7 @@ private:
         State<K>().m_Grid.ForEachInRange(vecAt.x, vecAt.y, K::IN_DISTANCE, [&](void* pEntity) {
             typename K::Entity* pFound = static_cast<typename K::Entity*>(pEntity);
             // In steady state nearly everything found is already streamed.
-            const int nFound = K::GetId(*pFound);
+            const int nFound = K::GetID(*pFound);
             if (IsEntityId<K>(nFound) && !TestBit(pSees, nFound))
                 NearEntity<K, B_TARGET>(pPlayer, pFound, reach);
         });
@@ -1132,7 +1133,7 @@ private:
     void NearEntity(Player* pPlayer, typename K::Entity* pEntity, const SReach& reach)
     {
         const int nId = pPlayer->GetID();
-        const int nEntity = K::GetId(*pEntity);
+        const int nEntity = K::GetID(*pEntity);
         if (pEntity->IsDeletePending())
             return;
         if constexpr (K::LIST == PlayerKind::LIST)
@@ -1162,7 +1163,7 @@ private:
 
     template <class K> void OnPlainChanged(typename K::Entity* pEntity)
     {
-        const int nEntity = K::GetId(*pEntity);
+        const int nEntity = K::GetID(*pEntity);
         const CVector vecPosition = K::GetPosition(*pEntity);
         for (int nViewer = 0; nViewer < MAX_VIEWERS; nViewer++)
         {
@@ -1191,7 +1192,7 @@ private:
     // re-stream, which may have taken the vehicle from him.
     template <class K> void OnSeatedChanged(typename K::Entity* pVehicle)
     {
-        const int nVehicle = K::GetId(*pVehicle);
+        const int nVehicle = K::GetID(*pVehicle);
         for (int nSeat = 0; nSeat < K::SEAT_COUNT; nSeat++)
         {
             Player* pOccupant = FindLivePlayer(K::GetSeatPlayer(*pVehicle, nSeat));

@@ -8,14 +8,14 @@ class CPlayer;
 class CCheckpoint : public IRefCounter
 {
 public:
-    explicit CCheckpoint(int nId) : m_nId(nId) {}
+    explicit CCheckpoint(int nId) : m_nID(nId) {}
     ~CCheckpoint() override = default;
 
-    int GetId() const { return m_nId; }
+    int GetID() const { return m_nID; }
 
     // The client's entry report; the checkpoint subsystem gives it behaviour.
     void CheckPlayerReport(CPlayer*, bool) {}
 
 private:
-    int m_nId;
+    int m_nID;
 };

@@ -12,10 +12,10 @@ class CPlayer;
 class CObject : public IRefCounter
 {
 public:
-    explicit CObject(int nId) : m_nId(nId) {}
+    explicit CObject(int nId) : m_nID(nId) {}
     ~CObject() override = default;
 
-    int GetId() const { return m_nId; }
+    int GetID() const { return m_nID; }
 
     // Asked by player sync and the report handlers; no object exists yet,
     // so the object subsystem gives these their behaviour.
@@ -25,5 +25,5 @@ public:
     void OnTouchReport(CPlayer*) {}
 
 private:
-    int m_nId;
+    int m_nID;
 };

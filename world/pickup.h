@@ -10,15 +10,15 @@ class CPlayer;
 class CPickup : public IRefCounter
 {
 public:
-    explicit CPickup(int nId) : m_nId(nId) {}
+    explicit CPickup(int nId) : m_nID(nId) {}
     ~CPickup() override = default;
 
-    int GetId() const { return m_nId; }
+    int GetID() const { return m_nID; }
 
     // The claim handler's needs; the pickup subsystem gives them behaviour.
     uint32_t GetKey() const { return 0; }
     void Claim(CPlayer*) {}
 
 private:
-    int m_nId;
+    int m_nID;
 };

@@ -8,14 +8,14 @@ class CPlayer;
 class CSphere : public IRefCounter
 {
 public:
-    explicit CSphere(int nId) : m_nId(nId) {}
+    explicit CSphere(int nId) : m_nID(nId) {}
     ~CSphere() override = default;
 
-    int GetId() const { return m_nId; }
+    int GetID() const { return m_nID; }
 
     // The client's entry report; the sphere subsystem gives it behaviour.
     void CheckPlayerReport(CPlayer*, bool) {}
 
 private:
-    int m_nId;
+    int m_nID;
 };

@@ -13,10 +13,10 @@ struct VehicleSyncData;
 class CVehicle : public IRefCounter
 {
 public:
-    explicit CVehicle(int nId) : m_nId(nId) {}
+    explicit CVehicle(int nId) : m_nID(nId) {}
     ~CVehicle() override = default;
 
-    int GetId() const { return m_nId; }
+    int GetID() const { return m_nID; }
 
     // What player sync and the inbound handlers ask of a vehicle. No vehicle
     // is ever created yet, so these are never reached; the vehicle subsystem
@@ -35,5 +35,5 @@ public:
     void SetRadio(uint8_t, CPlayer*) {}
 
 private:
-    int m_nId;
+    int m_nID;
 };

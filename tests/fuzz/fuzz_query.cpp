@@ -23,9 +23,9 @@ uint32_t ReadU32(const unsigned char* p)
 // A player count from 0 to 100 with names of 0 to 24 characters.
 void PublishPlayers(CQuerySnapshot& snapshot, int nCount)
 {
-    static char aszNames[SQueryData::MAX_PLAYERS][SQueryData::MAX_NAME_LENGTH + 1];
-    static const char* apszNames[SQueryData::MAX_PLAYERS];
-    for (int i = 0; i < SQueryData::MAX_PLAYERS; i++)
+    static char aszNames[MAX_PLAYERS][SQueryData::MAX_NAME_LENGTH + 1];
+    static const char* apszNames[MAX_PLAYERS];
+    for (int i = 0; i < MAX_PLAYERS; i++)
     {
         const int nLength = (i * 7) % (SQueryData::MAX_NAME_LENGTH + 1);
         memset(aszNames[i], 'a' + i % 26, static_cast<size_t>(nLength));
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     static unsigned char aReply[Query::MAX_REPLY_SIZE];
     if (nSize == 0)
         return 0;
-    const int nPlayers = pData[0] % (SQueryData::MAX_PLAYERS + 1);
+    const int nPlayers = pData[0] % (MAX_PLAYERS + 1);
     const unsigned char* pRequest = pData + 1;
     const int nLength = static_cast<int>(nSize - 1);
 

@@ -105,7 +105,7 @@ public:
             nSeat = 255;
     }
 
-    int GetId() const { return m_nId; }
+    int GetID() const { return m_nId; }
     bool IsDeletePending() const { return m_bDeletePending; }
 
     // What the walks and queries read comes first, beside the grid node.
@@ -154,7 +154,7 @@ struct STestEnv
         static constexpr int SEAT_COUNT = 9;
 
         static CTestEntity* Find(STestEnv& env, int nId);
-        static int GetId(const CTestEntity& entity) { return entity.m_nId; }
+        static int GetID(const CTestEntity& entity) { return entity.m_nId; }
         static CVector GetPosition(const CTestEntity& entity) { return entity.m_vecPosition; }
         static int GetWorld(const CTestEntity& entity) { return entity.m_nWorld; }
         static void SendIn(STestEnv& env, CTestEntity& entity, CTestPlayer& viewer);
