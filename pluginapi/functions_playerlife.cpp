@@ -6,30 +6,24 @@
 #include "players/playerlife.h"
 #include "players/playerpool.h"
 #include "pluginapi/functions.h"
+#include "pluginapi/slotguard.h"
+
+using SlotGuard::FindPlayer;
+using SlotGuard::OnServer;
 
 namespace
 {
-CPlayer* FindPlayer(int32_t nPlayerId)
-{
-    CPlayerPool* pPool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get(nPlayerId) : nullptr;
-}
-
 // A setter or action: 1 when the player exists, whatever the operation did.
 template <typename TFn> int32_t ActOn(int32_t nPlayerId, TFn fn)
 {
-    CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    fn(pPlayer);
-    return 1;
+    return SlotGuard::OnPlayer(nPlayerId, 0, [&](CPlayer& player) { fn(&player); });
 }
 
 // A getter: the value, or what the slot answers for an absent player.
 template <typename TResult, typename TFn> TResult ReadFrom(int32_t nPlayerId, TResult absent, TFn fn)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer ? static_cast<TResult>(fn(pPlayer)) : absent;
+    return SlotGuard::OnPlayer(nPlayerId, absent,
+                               [&](const CPlayer& player) { return static_cast<TResult>(fn(&player)); });
 }
 
 // Out-pointers of an absent player receive 0.0, null ones are skipped.
@@ -68,63 +62,61 @@ namespace PluginApi
 
 int32_t SetJoinMessages(int32_t bEnable)
 {
-    g_pServer->SetJoinMessages(bEnable != 0 ? 1 : 0);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.SetJoinMessages(bEnable != 0 ? 1 : 0); });
 }
 
 int32_t GetJoinMessages()
 {
-    return g_pServer->GetJoinMessages();
+    return OnServer(0, [](CServer& server) { return server.GetJoinMessages(); });
 }
 
 int32_t SetDeathMessages(int32_t bEnable)
 {
-    g_pServer->SetDeathMessages(bEnable != 0 ? 1 : 0);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.SetDeathMessages(bEnable != 0 ? 1 : 0); });
 }
 
 int32_t GetDeathMessages()
 {
-    return g_pServer->GetDeathMessages();
+    return OnServer(0, [](CServer& server) { return server.GetDeathMessages(); });
 }
 
 // Kept inverted, so a value set here reads back unchanged.
 int32_t SetDefaultPlayerOptionBit8(int32_t bEnable)
 {
-    g_pServer->SetDefaultOptionBit8(bEnable != 0 ? 0 : 1);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.SetDefaultOptionBit8(bEnable != 0 ? 0 : 1); });
 }
 
 int32_t GetDefaultPlayerOptionBit8()
 {
-    return g_pServer->GetDefaultOptionBit8() != 0 ? 0 : 1;
+    return OnServer(0, [](CServer& server) { return server.GetDefaultOptionBit8() != 0 ? 0 : 1; });
 }
 
 // An id that names no player means nobody is responsible.
 int32_t CreateExplosion(int32_t nWorld, int32_t nType, float fX, float fY, float fZ, int32_t nResponsibleId,
                         int32_t nFlag)
 {
-    g_pServer->CreateExplosion(nWorld, nType, FindPlayer(nResponsibleId), static_cast<uint8_t>(nFlag), fX, fY, fZ);
-    return 1;
+    return OnServer(0,
+                    [&](CServer& server) {
+                        server.CreateExplosion(nWorld, nType, FindPlayer(nResponsibleId), static_cast<uint8_t>(nFlag),
+                                               fX, fY, fZ);
+                    });
 }
 
 int32_t PlaySound(int32_t nWorld, int32_t nSoundId, float fX, float fY, float fZ)
 {
-    g_pServer->PlaySound(nWorld, nSoundId, fX, fY, fZ);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.PlaySound(nWorld, nSoundId, fX, fY, fZ); });
 }
 
 // Classes and the class-selection scene.
 
 int32_t SetUseClasses(int32_t bEnable)
 {
-    g_pServer->SetUseClasses(bEnable != 0 ? 1 : 0);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.SetUseClasses(bEnable != 0 ? 1 : 0); });
 }
 
 int32_t GetUseClasses()
 {
-    return g_pServer->GetUseClasses();
+    return OnServer(0, [](CServer& server) { return server.GetUseClasses(); });
 }
 
 int32_t GetPlayerClassIndex(int32_t nPlayerId)
@@ -152,25 +144,22 @@ int32_t AddPlayerClass(int32_t nSkin, int32_t nColour, int32_t nTeam, float fX, 
         data.m_aWeapon[i] = static_cast<uint8_t>(anWeapons[i]);
         data.m_aAmmo[i] = static_cast<uint16_t>(anAmmo[i]);
     }
-    return g_pServer->AddPlayerClass(data);
+    return OnServer(-1, [&](CServer& server) { return server.AddPlayerClass(data); });
 }
 
 int32_t SetClassSelectPlayerPos(float fX, float fY, float fZ)
 {
-    g_pServer->SetClassSelectPlayerPos(fX, fY, fZ);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.SetClassSelectPlayerPos(fX, fY, fZ); });
 }
 
 int32_t SetClassSelectCameraPos(float fX, float fY, float fZ)
 {
-    g_pServer->SetClassSelectCameraPos(fX, fY, fZ);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.SetClassSelectCameraPos(fX, fY, fZ); });
 }
 
 int32_t SetClassSelectCameraLookAt(float fX, float fY, float fZ)
 {
-    g_pServer->SetClassSelectCameraLookAt(fX, fY, fZ);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.SetClassSelectCameraLookAt(fX, fY, fZ); });
 }
 
 // Presence, appearance, spawning, money and score.
@@ -229,9 +218,12 @@ int32_t ForcePlayerClassSelection(int32_t nPlayerId)
 
 int32_t ForceAllClassSelection()
 {
-    for (int i = 0; i < MAX_PLAYERS; i++)
-        ActOn(i, [](CPlayer* p) { p->ForceClassSelection(); });
-    return 1;
+    return OnServer(0,
+                    [](CServer&)
+                    {
+                        for (int i = 0; i < MAX_PLAYERS; i++)
+                            ActOn(i, [](CPlayer* p) { p->ForceClassSelection(); });
+                    });
 }
 
 int32_t GivePlayerMoney(int32_t nPlayerId, int32_t nAmount)

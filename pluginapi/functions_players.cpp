@@ -2,33 +2,30 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/server.h"
 #include "core/utils.h"
 #include "net/netserver.h"
-#include "core/server.h"
 #include "players/player.h"
 #include "players/playerpool.h"
 #include "pluginapi/functions.h"
+#include "pluginapi/slotguard.h"
+
+using SlotGuard::FindPlayer;
+using SlotGuard::OnPlayer;
+using SlotGuard::OnServer;
 
 namespace
 {
-// The player at that id, or null when there is none (or no pool yet).
-CPlayer* FindPlayer(int32_t nPlayerId)
-{
-    CPlayerPool* pPool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get(nPlayerId) : nullptr;
-}
-
 // The buffer is made an empty text first, so an absent player leaves it empty.
 int32_t CopyPlayerText(int32_t nPlayerId, char* szBuffer, int32_t nSize, const char* (CPlayer::*pGetter)() const)
 {
-    if (szBuffer && nSize > 0)
-        szBuffer[0] = 0;
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    if (szBuffer && nSize > 0)
-        BoundedStrCopy(szBuffer, (pPlayer->*pGetter)(), static_cast<size_t>(nSize));
-    return 1;
+    SlotGuard::ClearText(szBuffer, nSize);
+    return OnPlayer(nPlayerId, 0,
+                    [&](CPlayer& player)
+                    {
+                        if (SlotGuard::IsWritable(szBuffer, nSize))
+                            BoundedStrCopy(szBuffer, (player.*pGetter)(), static_cast<size_t>(nSize));
+                    });
 }
 }
 
@@ -36,70 +33,68 @@ namespace PluginApi
 {
 int32_t IsPlayerAdmin(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer && pPlayer->IsAdmin() ? 1 : 0;
+    return OnPlayer(nPlayerId, 0, [](CPlayer& player) { return player.IsAdmin() ? 1 : 0; });
 }
 
 int32_t SetPlayerAdmin(int32_t nPlayerId, int32_t bAdmin)
 {
-    CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    pPlayer->SetAdmin(bAdmin != 0);
-    return 1;
+    return OnPlayer(nPlayerId, 0, [&](CPlayer& player) { player.SetAdmin(bAdmin != 0); });
 }
 
 int32_t GetPlayerIP(int32_t nPlayerId, char* szBuffer, int32_t nSize)
 {
-    if (szBuffer && nSize > 0)
-        szBuffer[0] = 0;
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    pPlayer->GetIPText(szBuffer, nSize);
-    return 1;
+    SlotGuard::ClearText(szBuffer, nSize);
+    return OnPlayer(nPlayerId, 0, [&](CPlayer& player) { player.GetIPText(szBuffer, nSize); });
 }
 
 int32_t KickPlayer(int32_t nPlayerId)
 {
-    if (!g_pServer || !g_pServer->GetPlayerPool())
-        return 0;
-    if (const CPlayer* pPlayer = FindPlayer(nPlayerId))
-        LogMessage("Kicking player '%s' at ID %d through scripts.\n", pPlayer->GetName(), nPlayerId);
-    g_pServer->KickPlayer(nPlayerId, 0);
-    return 1;
+    return OnServer(0,
+                    [&](CServer& server)
+                    {
+                        if (!server.GetPlayerPool())
+                            return 0;
+                        if (const CPlayer* pPlayer = FindPlayer(nPlayerId))
+                            LogMessage("Kicking player '%s' at ID %d through scripts.\n", pPlayer->GetName(),
+                                       nPlayerId);
+                        server.KickPlayer(nPlayerId, 0);
+                        return 1;
+                    });
 }
 
 int32_t BanPlayer(int32_t nPlayerId)
 {
-    if (!g_pServer || !g_pServer->GetPlayerPool())
-        return 0;
-    g_pServer->BanPlayer(nPlayerId);
-    return 1;
+    return OnServer(0,
+                    [&](CServer& server)
+                    {
+                        if (!server.GetPlayerPool())
+                            return 0;
+                        server.BanPlayer(nPlayerId);
+                        return 1;
+                    });
 }
 
 // Only addresses and '*' patterns are taken; anything else is refused
 // before it reaches the network library or the ban file.
 int32_t BanIP(const char* szAddress)
 {
-    if (!g_pServer || !szAddress)
+    if (!szAddress)
         return 0;
-    return g_pServer->AddBan(szAddress) ? 1 : 0;
+    return OnServer(0, [&](CServer& server) { return server.AddBan(szAddress) ? 1 : 0; });
 }
 
 int32_t UnbanIP(const char* szAddress)
 {
-    if (!g_pServer || !szAddress)
+    if (!szAddress)
         return 0;
-    g_pServer->RemoveBan(szAddress);
-    return 1;
+    return OnServer(0, [&](CServer& server) { server.RemoveBan(szAddress); });
 }
 
 int32_t IsIPBanned(const char* szAddress)
 {
-    if (!g_pServer || !szAddress)
+    if (!szAddress)
         return 0;
-    return g_pServer->IsBanned(szAddress) ? 1 : 0;
+    return OnServer(0, [&](CServer& server) { return server.IsBanned(szAddress) ? 1 : 0; });
 }
 
 int32_t GetPlayerIdFromName(const char* szName)
@@ -119,8 +114,7 @@ int32_t IsPlayerConnected(int32_t nPlayerId)
 
 int32_t GetPlayerKey(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer ? pPlayer->GetKey() : 0;
+    return OnPlayer(nPlayerId, 0, [](CPlayer& player) { return player.GetKey(); });
 }
 
 int32_t GetPlayerName(int32_t nPlayerId, char* szBuffer, int32_t nSize)
@@ -130,8 +124,7 @@ int32_t GetPlayerName(int32_t nPlayerId, char* szBuffer, int32_t nSize)
 
 int32_t SetPlayerName(int32_t nPlayerId, const char* szName)
 {
-    CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer && pPlayer->SetName(szName) ? 1 : 0;
+    return OnPlayer(nPlayerId, 0, [&](CPlayer& player) { return player.SetName(szName) ? 1 : 0; });
 }
 
 int32_t GetPlayerPing(int32_t nPlayerId)
@@ -141,14 +134,12 @@ int32_t GetPlayerPing(int32_t nPlayerId)
 
 int32_t GetPlayerClientFlag(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer && pPlayer->GetClientFlag() ? 1 : 0;
+    return OnPlayer(nPlayerId, 0, [](CPlayer& player) { return player.GetClientFlag() ? 1 : 0; });
 }
 
 double GetPlayerClientDouble(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer ? pPlayer->GetClientDouble() : 0.0;
+    return OnPlayer(nPlayerId, 0.0, [](CPlayer& player) { return player.GetClientDouble(); });
 }
 
 int32_t GetPlayerUniqueIdV1(int32_t nPlayerId, char* szBuffer, int32_t nSize)
@@ -163,8 +154,7 @@ int32_t GetPlayerUniqueIdV2(int32_t nPlayerId, char* szBuffer, int32_t nSize)
 
 int32_t IsPlayerAway(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer && pPlayer->IsAway() ? 1 : 0;
+    return OnPlayer(nPlayerId, 0, [](CPlayer& player) { return player.IsAway() ? 1 : 0; });
 }
 
 int32_t RedirectPlayer(int32_t nPlayerId, const char* szFirst, int32_t nValue, const char* szSecond,
@@ -173,10 +163,11 @@ int32_t RedirectPlayer(int32_t nPlayerId, const char* szFirst, int32_t nValue, c
     const uint16_t nValue16 = static_cast<uint16_t>(nValue);
     if (nPlayerId != -1)
     {
-        CPlayer* pPlayer = FindPlayer(nPlayerId);
-        return pPlayer && pPlayer->SendRedirect(szFirst, nValue16, szSecond, szThird, szFourth) ? 1 : 0;
+        return OnPlayer(nPlayerId, 0,
+                        [&](CPlayer& player)
+                        { return player.SendRedirect(szFirst, nValue16, szSecond, szThird, szFourth) ? 1 : 0; });
     }
-    CPlayerPool* pPool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
+    CPlayerPool* pPool = SlotGuard::Pool(&CServer::GetPlayerPool);
     if (!pPool)
         return 0;
     // Everybody, in the order of the live list; the answer says whether anybody is there.

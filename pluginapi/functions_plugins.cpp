@@ -8,8 +8,8 @@
 #include "core/log.h"
 #include "core/pluginmanager.h"
 #include "core/server.h"
-#include "players/playerpool.h"
 #include "pluginapi/functions.h"
+#include "pluginapi/slotguard.h"
 
 namespace
 {
@@ -33,9 +33,7 @@ bool FindAddressee(int32_t nPlayerId, CPlayer** ppPlayer)
     *ppPlayer = nullptr;
     if (nPlayerId == EVERYBODY || nPlayerId == EVERYBODY_BYTE)
         return true;
-    CPlayerPool* pPool = g_pServer->GetPlayerPool();
-    if (pPool)
-        *ppPlayer = pPool->Get(nPlayerId);
+    *ppPlayer = SlotGuard::FindPlayer(nPlayerId);
     return *ppPlayer != nullptr;
 }
 
@@ -44,11 +42,15 @@ template <typename TValue>
 int32_t SendFormatted(int32_t nPlayerId, void (CServer::*pSend)(CPlayer*, TValue, const char*), TValue value,
                       const char* szFormat, va_list args)
 {
-    CPlayer* pPlayer = nullptr;
-    if (!szFormat || !g_pServer || !FindAddressee(nPlayerId, &pPlayer))
-        return 0;
-    (g_pServer->*pSend)(pPlayer, value, FormatShared(szFormat, args));
-    return 1;
+    return SlotGuard::OnServer(0,
+                               [&](CServer& server)
+                               {
+                                   CPlayer* pPlayer = nullptr;
+                                   if (!szFormat || !FindAddressee(nPlayerId, &pPlayer))
+                                       return 0;
+                                   (server.*pSend)(pPlayer, value, FormatShared(szFormat, args));
+                                   return 1;
+                               });
 }
 }
 
@@ -62,15 +64,16 @@ uint32_t GetServerVersion()
 // The caller's size word is the caller's: it is neither read nor written.
 int32_t GetServerSettings(ServerSettingsBlock* pSettings)
 {
-    if (!g_pServer)
-        return 0;
-    if (!pSettings)
-        return 1;
-    g_pServer->GetServerName(pSettings->serverName, sizeof(pSettings->serverName));
-    pSettings->maxPlayers = static_cast<uint32_t>(g_pServer->GetMaxPlayers());
-    pSettings->port = g_pServer->GetPort();
-    pSettings->flags = 0;
-    return 1;
+    return SlotGuard::OnServer(0,
+                               [&](CServer& server)
+                               {
+                                   if (!pSettings)
+                                       return;
+                                   server.GetServerName(pSettings->serverName, sizeof(pSettings->serverName));
+                                   pSettings->maxPlayers = static_cast<uint32_t>(server.GetMaxPlayers());
+                                   pSettings->port = server.GetPort();
+                                   pSettings->flags = 0;
+                               });
 }
 
 int32_t SetPluginExports(int32_t nPluginId, void* pExports, uint32_t nSize)

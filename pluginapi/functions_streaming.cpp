@@ -3,19 +3,26 @@
 #include "players/player.h"
 #include "players/playerpool.h"
 #include "pluginapi/functions.h"
+#include "pluginapi/slotguard.h"
 #include "streaming/streamer.h"
+
+using SlotGuard::FindPlayer;
+using SlotGuard::OnPlayer;
 
 namespace
 {
-CPlayer* FindPlayer(int32_t nPlayerId)
+// World keys act on the server as a whole: 1 once there is a streamer.
+template <typename TFn> int32_t OnStreamer(TFn fn)
 {
-    CPlayerPool* pPool = g_pServer ? g_pServer->GetPlayerPool() : nullptr;
-    return pPool ? pPool->Get(nPlayerId) : nullptr;
-}
-
-CStreamer* Streamer()
-{
-    return g_pServer ? g_pServer->GetStreamer() : nullptr;
+    return SlotGuard::OnServer(0,
+                               [&](CServer& server)
+                               {
+                                   CStreamer* pStreamer = server.GetStreamer();
+                                   if (!pStreamer)
+                                       return 0;
+                                   fn(*pStreamer);
+                                   return 1;
+                               });
 }
 }
 
@@ -23,90 +30,73 @@ namespace PluginApi
 {
 int32_t AddWorldKey(int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    if (CStreamer* pStreamer = Streamer())
-        pStreamer->AddWorldKey(a, b, c, d);
-    return 1;
+    return OnStreamer([&](CStreamer& streamer) { streamer.AddWorldKey(a, b, c, d); });
 }
 
 int32_t RemoveWorldKey(int32_t a, int32_t b, int32_t c, int32_t d)
 {
-    if (CStreamer* pStreamer = Streamer())
-        pStreamer->RemoveWorldKey(a, b, c, d);
-    return 1;
+    return OnStreamer([&](CStreamer& streamer) { streamer.RemoveWorldKey(a, b, c, d); });
 }
 
 int32_t ClearWorldKeys()
 {
-    if (CStreamer* pStreamer = Streamer())
-        pStreamer->ClearWorldKeys();
-    return 1;
+    return OnStreamer([](CStreamer& streamer) { streamer.ClearWorldKeys(); });
 }
 
 int32_t IsPlayerStreamedForPlayer(int32_t nPlayerId, int32_t nViewerId)
 {
     const CPlayer* pPlayer = FindPlayer(nPlayerId);
     const CPlayer* pViewer = FindPlayer(nViewerId);
-    CStreamer* pStreamer = Streamer();
+    CStreamer* pStreamer = SlotGuard::Pool(&CServer::GetStreamer);
     return pPlayer && pViewer && pStreamer && pStreamer->IsPlayerStreamed(pViewer, pPlayer) ? 1 : 0;
 }
 
 int32_t SetPlayerWorld(int32_t nPlayerId, int32_t nWorld)
 {
-    CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    pPlayer->SetWorld(nWorld);
-    return 1;
+    return OnPlayer(nPlayerId, 0, [&](CPlayer& player) { player.SetWorld(nWorld); });
 }
 
 int32_t GetPlayerWorld(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer ? pPlayer->GetWorld() : 0;
+    return OnPlayer(nPlayerId, 0, [](CPlayer& player) { return player.GetWorld(); });
 }
 
 int32_t SetPlayerSecondaryWorld(int32_t nPlayerId, int32_t nWorld)
 {
-    CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    pPlayer->SetSecondaryWorld(nWorld);
-    return 1;
+    return OnPlayer(nPlayerId, 0, [&](CPlayer& player) { player.SetSecondaryWorld(nWorld); });
 }
 
 int32_t GetPlayerSecondaryWorld(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer ? pPlayer->GetSecondaryWorld() : 0;
+    return OnPlayer(nPlayerId, 0, [](CPlayer& player) { return player.GetSecondaryWorld(); });
 }
 
 int32_t GetPlayerPrivateWorld(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer ? pPlayer->GetPrivateWorld() : 0;
+    return OnPlayer(nPlayerId, 0, [](CPlayer& player) { return player.GetPrivateWorld(); });
 }
 
 int32_t IsPlayerInWorld(int32_t nPlayerId, int32_t nWorld)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    return pPlayer && pPlayer->IsInWorld(nWorld) ? 1 : 0;
+    return OnPlayer(nPlayerId, 0, [&](CPlayer& player) { return player.IsInWorld(nWorld) ? 1 : 0; });
 }
 
 int32_t GetPlayerSpectateTarget(int32_t nPlayerId)
 {
-    const CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    const uint8_t nTarget = pPlayer->GetSpectateTarget();
-    return nTarget == NO_PLAYER ? -1 : nTarget;
+    return OnPlayer(nPlayerId, 0,
+                    [](CPlayer& player)
+                    {
+                        const uint8_t nTarget = player.GetSpectateTarget();
+                        return nTarget == NO_PLAYER ? -1 : static_cast<int32_t>(nTarget);
+                    });
 }
 
+// A target that is leaving counts as none: keeping his slot would have the
+// spectator follow whoever joins there next.
 int32_t SetPlayerSpectateTarget(int32_t nPlayerId, int32_t nTargetId)
 {
-    CPlayer* pPlayer = FindPlayer(nPlayerId);
-    if (!pPlayer)
-        return 0;
-    pPlayer->SetSpectateTarget(FindPlayer(nTargetId));
-    return 1;
+    return OnPlayer(nPlayerId, 0,
+                    [&](CPlayer& player)
+                    { player.SetSpectateTarget(FindPlayer(nTargetId, SlotGuard::EPending::Absent)); });
 }
 }

@@ -239,6 +239,27 @@ TEST_F(PluginTest, FillingASlotInsideInitialiseReceivesLaterEvents)
               "OnServerInitialise\nOnServerFrame\nOnServerFrame\nOnServerFrame\nOnServerShutdown\n");
 }
 
+// Every built slot called from the entry point, where there is no server yet,
+// and from an OnPluginCommand fired inside it: each answers its failure value
+// (the plugin notes every row that does not) and the server starts and stops
+// cleanly under the sanitizers.
+TEST_F(PluginTest, EverySlotCalledFromTheEntryPointFailsCleanly)
+{
+    Install("entryslots", "entryslots");
+    WriteConfig("entryslots");
+    StartAndWait();
+    ASSERT_TRUE(WaitForFile("entryslots.txt", "entry done")) << m_Server.Stdout();
+    EXPECT_EQ(Stop(), 0);
+
+    const std::vector<std::string> lines = Lines("entryslots.txt");
+    ASSERT_EQ(lines.size(), 2u) << m_Server.ReadFile("entryslots.txt");
+    EXPECT_EQ(lines[0].rfind("nested done rows=", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" wrong=0"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1].rfind("entry done rows=", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(" wrong=0"), std::string::npos) << lines[1];
+    EXPECT_NE(m_Server.Log().find("entryslots entry\n"), std::string::npos);
+}
+
 // What the table-check plugin observed from inside the server, key by key.
 TEST_F(PluginTest, FunctionTableAsPluginsSeeIt)
 {
