@@ -13,6 +13,8 @@
 #include "core/pluginmanager.h"
 #include "handlers/registry.h"
 #include "net/netserver.h"
+#include "net/querysnapshot.h"
+#include "players/player.h"
 #include "players/playerpool.h"
 #include "streaming/streamer.h"
 #include "world/checkpointpool.h"
@@ -85,7 +87,7 @@ CServer::CServer(int argc, char** argv)
     m_pCheckpointPool = new CCheckpointPool();
     m_pSpherePool = new CSpherePool();
 
-    g_pNetServer->PublishQuerySnapshot(*this);
+    PublishQuerySnapshot();
 
     // Console only: these lines stay out of the log file.
     printf("** Started Orvex 0.4 Server **\n");
@@ -135,7 +137,12 @@ void CServer::Tick()
     const float fDelta = static_cast<float>(GetFrameDelta());
     UpdateTime();
 
-    TimeStage(this, STAGE_PACKETS, [] { g_pNetServer->Process(); });
+    TimeStage(this, STAGE_PACKETS,
+              [this]
+              {
+                  PublishQuerySnapshot();
+                  g_pNetServer->Process();
+              });
 
     if (HasIntervalElapsed(m_nLastPerformanceReport, PERFORMANCE_REPORT_INTERVAL_MS, m_nTime))
         ReportPerformance();
@@ -154,6 +161,28 @@ void CServer::Tick()
     ProcessGameClock(m_nTime);
     FlushKeyBinds();
     TimeStage(this, STAGE_PLUGIN_FRAME, [fDelta] { g_pPluginManager->NotifyFrame(fDelta); });
+}
+
+// What server browsers are told, handed to the network server for its query
+// responder.
+void CServer::PublishQuerySnapshot()
+{
+    char szServerName[SQueryData::TEXT_SIZE];
+    char szGameMode[SQueryData::TEXT_SIZE];
+    char szMapName[SQueryData::TEXT_SIZE];
+    GetServerName(szServerName, sizeof(szServerName));
+    GetGameMode(szGameMode, sizeof(szGameMode));
+    GetMapName(szMapName, sizeof(szMapName));
+    CQuerySnapshot& snapshot = g_pNetServer->GetQuerySnapshot();
+    snapshot.SetServerInfo(GetVersion(), HasPassword() != 0, GetMaxPlayers(), szServerName, szGameMode, szMapName);
+    // The names of the players present, in ascending slot order.
+    const char* apszNames[MAX_PLAYERS] = {};
+    int nNames = 0;
+    if (m_pPlayerPool)
+        for (int i = 0; i < MAX_PLAYERS; i++)
+            if (const CPlayer* pPlayer = m_pPlayerPool->Get(i))
+                apszNames[nNames++] = pPlayer->GetName();
+    snapshot.SetPlayers(apszNames, nNames);
 }
 
 void CServer::ReportPerformance()

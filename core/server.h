@@ -107,6 +107,7 @@ public:
     uint64_t GetStageTime(int nSlot) const;
 
 private:
+    void PublishQuerySnapshot();
     void RunJoinSweep();
     void ReportPerformance();
 

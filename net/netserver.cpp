@@ -7,11 +7,8 @@
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
 #include "content/serverfilelistcb.h"
-#include "core/server.h"
 #include "net/protocol.h"
 #include "net/queryresponder.h"
-#include "players/player.h"
-#include "players/playerpool.h"
 
 CNetServer* g_pNetServer = nullptr;
 
@@ -78,9 +75,6 @@ void CNetServer::Process()
 {
     if (!m_pPeer)
         return;
-
-    if (g_pServer)
-        PublishQuerySnapshot(*g_pServer);
 
     int nCompletedPlayer;
     while (g_ServerFileListCB.TakeCompletion(&nCompletedPlayer))
@@ -305,25 +299,10 @@ uint32_t CNetServer::GetPlayerIP(int nPlayerId)
     return address.address.addr4.sin_addr.s_addr;
 }
 
-// What server browsers are told; the responder answers from this copy on
-// RakNet's receive thread, so it is refreshed here rather than read there.
-void CNetServer::PublishQuerySnapshot(const CServer& server)
+// The responder answers from this copy on RakNet's receive thread, so the
+// server refreshes it on the main thread rather than the responder reading
+// the server's state there.
+CQuerySnapshot& CNetServer::GetQuerySnapshot()
 {
-    char szServerName[SQueryData::TEXT_SIZE];
-    char szGameMode[SQueryData::TEXT_SIZE];
-    char szMapName[SQueryData::TEXT_SIZE];
-    server.GetServerName(szServerName, sizeof(szServerName));
-    server.GetGameMode(szGameMode, sizeof(szGameMode));
-    server.GetMapName(szMapName, sizeof(szMapName));
-    CQuerySnapshot& snapshot = g_QueryResponder.GetSnapshot();
-    snapshot.SetServerInfo(server.GetVersion(), server.HasPassword() != 0, server.GetMaxPlayers(),
-                           szServerName, szGameMode, szMapName);
-    // The names of the players present, in ascending slot order.
-    const char* apszNames[MAX_PLAYERS] = {};
-    int nNames = 0;
-    if (const CPlayerPool* pPool = server.GetPlayerPool())
-        for (int i = 0; i < MAX_PLAYERS && nNames < MAX_PLAYERS; i++)
-            if (const CPlayer* pPlayer = pPool->Get(i))
-                apszNames[nNames++] = pPlayer->GetName();
-    snapshot.SetPlayers(apszNames, nNames);
+    return g_QueryResponder.GetSnapshot();
 }

@@ -12,7 +12,7 @@ class BitStream;
 class FileListTransfer;
 class RakPeerInterface;
 }
-class CServer;
+class CQuerySnapshot;
 
 // Handler of one message id: (player id = connection index, id as received,
 // payload, payload length). The payload is the packet's own memory.
@@ -31,9 +31,9 @@ public:
     bool Start(int nMaxConnections, int nMaxPlayers, int nPort, const char* szPassword, const char* szBindHost);
 
     void Process();
-    // Refreshes what the query responder answers; once per tick, and once
-    // before the server announces that it runs.
-    void PublishQuerySnapshot(const CServer& server);
+    // What the query responder answers; the server fills it once per tick,
+    // and once before it announces that it runs.
+    CQuerySnapshot& GetQuerySnapshot();
     static bool ParsePacket(const unsigned char* pPacket, unsigned int nLength, int* pMessageId,
                             const unsigned char** ppPayload, int* pPayloadLength);
     bool DispatchPacket(int nPlayerId, int nMessageId, const unsigned char* pData, int nLength);
