@@ -4,7 +4,6 @@
 
 #include "core/log.h"
 #include "core/server.h"
-#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"
@@ -25,8 +24,6 @@ CPlayer* GetAdmin(int nPlayerId)
 
 void HandleAdminLogin(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint32_t nTextLength;
     char szText[MAX_ADMIN_PASSWORD_KEPT + 1];
@@ -58,8 +55,6 @@ void HandleAdminLogin(int nPlayerId, int, const unsigned char* pData, int nLengt
 
 void HandleAdminKick(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nTarget;
     if (!reader.Read(nTarget))
@@ -75,8 +70,6 @@ void HandleAdminKick(int nPlayerId, int, const unsigned char* pData, int nLength
 
 void HandleAdminBan(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nTarget;
     if (!reader.Read(nTarget))

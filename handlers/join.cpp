@@ -80,9 +80,6 @@ void HandleConnectionClosed(int nPlayerId, int nMessageId, const unsigned char*,
 
 void HandleJoinRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessConnecting(nPlayerId))
-        return;
-
     SJoinRequestData request;
     ReadJoinRequest(pData, nLength, request);
     if (request.eStage < SJoinRequestData::READ_VERSION)
@@ -147,8 +144,6 @@ void HandleJoinRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
 
 void HandleQuit(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nReason;
     if (!reader.Read(nReason))

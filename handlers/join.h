@@ -1,6 +1,6 @@
 #pragma once
 
-// The gates every game message passes first: true means rejected (the
+// The gates the handler table puts before its handlers: true means rejected (the
 // connection has been kicked silently and the message must not be read).
 bool RejectUnlessConnecting(int nPlayerId);
 bool RejectUnlessJoined(int nPlayerId);

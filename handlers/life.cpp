@@ -3,7 +3,6 @@
 #include "core/quaternion.h"
 #include "core/server.h"
 #include "core/vector.h"
-#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"
@@ -38,8 +37,6 @@ template <typename TFn> void WithSender(int nPlayerId, TFn fn)
 
 void HandleChat(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     TText szText;
     if (ReadText(reader, szText))
@@ -49,8 +46,6 @@ void HandleChat(int nPlayerId, int, const unsigned char* pData, int nLength)
 // An empty target slot is passed on as no recipient: the sender is told.
 void HandlePrivateMessage(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nTarget;
     TText szText;
@@ -62,8 +57,6 @@ void HandlePrivateMessage(int nPlayerId, int, const unsigned char* pData, int nL
 
 void HandleCommand(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     TText szText;
     if (ReadText(reader, szText))
@@ -72,8 +65,6 @@ void HandleCommand(int nPlayerId, int, const unsigned char* pData, int nLength)
 
 void HandleClassRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nDirection;
     if (!reader.Read(nDirection))
@@ -84,20 +75,16 @@ void HandleClassRequest(int nPlayerId, int, const unsigned char* pData, int nLen
 
 void HandleSpawnRequest(int nPlayerId, int, const unsigned char*, int)
 {
-    if (!RejectUnlessJoined(nPlayerId))
-        WithSender(nPlayerId, [](CPlayer* pPlayer) { pPlayer->RequestSpawn(); });
+    WithSender(nPlayerId, [](CPlayer* pPlayer) { pPlayer->RequestSpawn(); });
 }
 
 void HandleSpawned(int nPlayerId, int, const unsigned char*, int)
 {
-    if (!RejectUnlessJoined(nPlayerId))
-        WithSender(nPlayerId, [](CPlayer* pPlayer) { pPlayer->FinishSpawn(); });
+    WithSender(nPlayerId, [](CPlayer* pPlayer) { pPlayer->FinishSpawn(); });
 }
 
 void HandleDeath(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nReason, nKiller, nBodyPart;
     if (reader.Read(nReason) && reader.Read(nKiller) && reader.Read(nBodyPart))
@@ -106,8 +93,6 @@ void HandleDeath(int nPlayerId, int, const unsigned char* pData, int nLength)
 
 void HandleRelay168(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nA, nB;
     if (reader.Read(nA) && reader.Read(nB))
@@ -116,8 +101,6 @@ void HandleRelay168(int nPlayerId, int, const unsigned char* pData, int nLength)
 
 void HandleRelay169(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint32_t nValue;
     uint8_t nA, nB;
@@ -127,8 +110,6 @@ void HandleRelay169(int nPlayerId, int, const unsigned char* pData, int nLength)
 
 void HandleShotFired(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nWeapon;
     CVector vecOrigin, vecSecond;
@@ -138,8 +119,6 @@ void HandleShotFired(int nPlayerId, int, const unsigned char* pData, int nLength
 
 void HandleProjectile(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nWeapon;
     CVector vecOrigin, vecSecond;
@@ -152,8 +131,6 @@ void HandleProjectile(int nPlayerId, int, const unsigned char* pData, int nLengt
 
 void HandleExplosionReport(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nProjectileId, nVehicleId;
     CVector vecPosition;
@@ -166,8 +143,6 @@ void HandleExplosionReport(int nPlayerId, int, const unsigned char* pData, int n
 // The client lost the weapon itself: nothing is sent back.
 void HandleWeaponRemoved(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nWeapon;
     if (reader.Read(nWeapon))

@@ -1,15 +1,12 @@
 #include "handlers/player.h"
 
 #include "core/server.h"
-#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"
 
 void HandlePlayerListRequest(int nPlayerId, int, const unsigned char*, int)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId);
     if (!pPlayer)
         return;

@@ -1,7 +1,6 @@
 #include "handlers/sync.h"
 
 #include "core/server.h"
-#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "net/syncdata.h"
 #include "players/player.h"
@@ -35,8 +34,6 @@ template <typename TProcess> void RunSyncStep(int nPlayerId, uint32_t nSequence,
 
 void HandleOnFootSync(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint32_t nSequence;
     OnFootSyncData record;
@@ -47,8 +44,6 @@ void HandleOnFootSync(int nPlayerId, int, const unsigned char* pData, int nLengt
 
 void HandleAimSync(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint32_t nSequence;
     OnFootSyncData record;
@@ -61,8 +56,6 @@ void HandleAimSync(int nPlayerId, int, const unsigned char* pData, int nLength)
 
 void HandleDriverSync(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint32_t nSequence;
     DriverSyncData driver;
@@ -75,8 +68,6 @@ void HandleDriverSync(int nPlayerId, int, const unsigned char* pData, int nLengt
 
 void HandlePassengerSync(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint32_t nSequence;
     PassengerSyncData record;
@@ -87,8 +78,6 @@ void HandlePassengerSync(int nPlayerId, int, const unsigned char* pData, int nLe
 
 void HandleUnoccupiedSync(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nVehicleID;
     uint16_t nSpawnSequence;

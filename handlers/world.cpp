@@ -7,7 +7,6 @@
 #include "content/keybinds.h"
 #include "core/pluginmanager.h"
 #include "core/server.h"
-#include "handlers/join.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"
@@ -37,8 +36,6 @@ CPlayer* GetPlayer(int nPlayerId)
 
 void HandleClientData(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nCount;
     if (!reader.Read(nCount) || nCount > MAX_CLIENT_DATA)
@@ -55,8 +52,6 @@ namespace
 {
 void SetClientFlagOf(int nPlayerId, uint8_t bFlag)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     if (CPlayer* pPlayer = GetPlayer(nPlayerId))
         pPlayer->SetClientFlag(bFlag);
 }
@@ -74,8 +69,6 @@ void HandleFlagOff(int nPlayerId, int, const unsigned char*, int)
 
 void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nVehicleID;
     uint8_t nStyle;
@@ -92,16 +85,12 @@ void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, i
 
 void HandleVehicleEntryEnd(int nPlayerId, int, const unsigned char*, int)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     if (CPlayer* pPlayer = GetPlayer(nPlayerId))
         pPlayer->SetEntryPending(0);
 }
 
 void HandleRelay172(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nByte1;
     uint8_t nByte2;
@@ -114,8 +103,6 @@ void HandleRelay172(int nPlayerId, int, const unsigned char* pData, int nLength)
 
 void HandlePickupClaim(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint32_t nKey;
     if (!reader.Read(nKey))
@@ -132,8 +119,6 @@ void HandlePickupClaim(int nPlayerId, int, const unsigned char* pData, int nLeng
 
 void HandleVehicleExploded(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nVehicleID;
     uint32_t nIgnored32;
@@ -149,8 +134,6 @@ void HandleVehicleExploded(int nPlayerId, int, const unsigned char* pData, int n
 
 void HandleVehicleFlag(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nVehicleID;
     uint8_t nFlag;
@@ -165,8 +148,6 @@ void HandleVehicleFlag(int nPlayerId, int, const unsigned char* pData, int nLeng
 
 void HandleVehicleRadio(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nVehicleID;
     uint8_t nStation;
@@ -183,8 +164,6 @@ void HandleVehicleRadio(int nPlayerId, int, const unsigned char* pData, int nLen
 
 void HandleObjectShot(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nObjectID;
     uint8_t nWeapon;
@@ -201,8 +180,6 @@ void HandleObjectShot(int nPlayerId, int, const unsigned char* pData, int nLengt
 
 void HandleObjectTouch(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nObjectID;
     if (!reader.Read(nObjectID))
@@ -218,8 +195,6 @@ void HandleObjectTouch(int nPlayerId, int, const unsigned char* pData, int nLeng
 
 void HandleKeyBind(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nBindID;
     uint8_t nDown;
@@ -230,8 +205,6 @@ void HandleKeyBind(int nPlayerId, int, const unsigned char* pData, int nLength)
 
 void HandleFileRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint8_t nCount;
     uint16_t nSetID;
@@ -253,8 +226,6 @@ namespace
 template <typename TZone, typename TPool>
 void HandleZoneReport(TPool* (CServer::*pGetPool)(), int nPlayerId, const unsigned char* pData, int nLength)
 {
-    if (RejectUnlessJoined(nPlayerId))
-        return;
     CPayloadReader reader(pData, nLength);
     uint16_t nZoneID;
     bool bEntered;
