@@ -25,9 +25,11 @@ CPlayer* GetAdmin(int nPlayerId)
 void HandleAdminLogin(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
-    uint32_t nTextLength;
+    uint32_t nTextLength = 0;
     char szText[MAX_ADMIN_PASSWORD_KEPT + 1];
-    if (!reader.Read(nTextLength) || !reader.ReadText(szText, nTextLength, MAX_ADMIN_PASSWORD_KEPT))
+    reader.Read(nTextLength);
+    reader.ReadText(szText, nTextLength, MAX_ADMIN_PASSWORD_KEPT);
+    if (reader.Failed())
         return;
     CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId);
     if (!pPlayer)
@@ -57,7 +59,8 @@ void HandleAdminKick(int nPlayerId, int, const unsigned char* pData, int nLength
 {
     CPayloadReader reader(pData, nLength);
     uint8_t nTarget;
-    if (!reader.Read(nTarget))
+    reader.Read(nTarget);
+    if (reader.Failed())
         return;
     const CPlayer* pAdmin = GetAdmin(nPlayerId);
     if (!pAdmin)
@@ -72,7 +75,8 @@ void HandleAdminBan(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
     uint8_t nTarget;
-    if (!reader.Read(nTarget))
+    reader.Read(nTarget);
+    if (reader.Failed())
         return;
     if (GetAdmin(nPlayerId))
         g_pServer->BanPlayer(nTarget);

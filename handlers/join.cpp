@@ -146,7 +146,8 @@ void HandleQuit(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
     uint8_t nReason;
-    if (!reader.Read(nReason))
+    reader.Read(nReason);
+    if (reader.Failed())
         return;
     if (const CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId))
         LogMessage("Disconnecting player '%s' at ID %d, sent quit packet with reason %d.", pPlayer->GetName(),

@@ -16,10 +16,11 @@ constexpr uint8_t CLASS_STEP_BACKWARD = 255;
 using TText = char[MAX_TEXT_KEPT + 1];
 
 // A 16-bit length and the text, of which the first 511 bytes are kept.
-bool ReadText(CPayloadReader& reader, TText& szText)
+void ReadText(CPayloadReader& reader, TText& szText)
 {
-    uint16_t nLength;
-    return reader.Read(nLength) && reader.ReadText(szText, nLength, MAX_TEXT_KEPT);
+    uint16_t nLength = 0;
+    reader.Read(nLength);
+    reader.ReadText(szText, nLength, MAX_TEXT_KEPT);
 }
 
 // Runs the operation on the sender's player, locked so that plugin code inside
@@ -39,7 +40,8 @@ void HandleChat(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
     TText szText;
-    if (ReadText(reader, szText))
+    ReadText(reader, szText);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->Chat(szText); });
 }
 
@@ -49,7 +51,9 @@ void HandlePrivateMessage(int nPlayerId, int, const unsigned char* pData, int nL
     CPayloadReader reader(pData, nLength);
     uint8_t nTarget;
     TText szText;
-    if (!reader.Read(nTarget) || !ReadText(reader, szText))
+    reader.Read(nTarget);
+    ReadText(reader, szText);
+    if (reader.Failed())
         return;
     CPlayer* pRecipient = g_pServer->GetPlayerPool()->Get(nTarget);
     WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->SendPrivateMessage(pRecipient, szText); });
@@ -59,7 +63,8 @@ void HandleCommand(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
     TText szText;
-    if (ReadText(reader, szText))
+    ReadText(reader, szText);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->Command(szText); });
 }
 
@@ -67,7 +72,8 @@ void HandleClassRequest(int nPlayerId, int, const unsigned char* pData, int nLen
 {
     CPayloadReader reader(pData, nLength);
     uint8_t nDirection;
-    if (!reader.Read(nDirection))
+    reader.Read(nDirection);
+    if (reader.Failed())
         return;
     const int nStep = nDirection == CLASS_STEP_FORWARD ? 1 : nDirection == CLASS_STEP_BACKWARD ? -1 : 0;
     WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->RequestClass(nStep); });
@@ -87,7 +93,10 @@ void HandleDeath(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
     uint8_t nReason, nKiller, nBodyPart;
-    if (reader.Read(nReason) && reader.Read(nKiller) && reader.Read(nBodyPart))
+    reader.Read(nReason);
+    reader.Read(nKiller);
+    reader.Read(nBodyPart);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->Die(nReason, nKiller, nBodyPart); });
 }
 
@@ -95,7 +104,9 @@ void HandleRelay168(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
     uint8_t nA, nB;
-    if (reader.Read(nA) && reader.Read(nB))
+    reader.Read(nA);
+    reader.Read(nB);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->RelayEvent168(nA, nB); });
 }
 
@@ -104,7 +115,10 @@ void HandleRelay169(int nPlayerId, int, const unsigned char* pData, int nLength)
     CPayloadReader reader(pData, nLength);
     uint32_t nValue;
     uint8_t nA, nB;
-    if (reader.Read(nValue) && reader.Read(nA) && reader.Read(nB))
+    reader.Read(nValue);
+    reader.Read(nA);
+    reader.Read(nB);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->RelayEvent169(nValue, nA, nB); });
 }
 
@@ -113,7 +127,10 @@ void HandleShotFired(int nPlayerId, int, const unsigned char* pData, int nLength
     CPayloadReader reader(pData, nLength);
     uint8_t nWeapon;
     CVector vecOrigin, vecSecond;
-    if (reader.Read(nWeapon) && reader.Read(vecOrigin) && reader.Read(vecSecond))
+    reader.Read(nWeapon);
+    reader.Read(vecOrigin);
+    reader.Read(vecSecond);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->ReportShot(nWeapon, vecOrigin, vecSecond); });
 }
 
@@ -123,7 +140,11 @@ void HandleProjectile(int nPlayerId, int, const unsigned char* pData, int nLengt
     uint8_t nWeapon;
     CVector vecOrigin, vecSecond;
     CQuaternion quatRotation;
-    if (reader.Read(nWeapon) && reader.Read(vecOrigin) && reader.Read(vecSecond) && reader.Read(quatRotation))
+    reader.Read(nWeapon);
+    reader.Read(vecOrigin);
+    reader.Read(vecSecond);
+    reader.Read(quatRotation);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) {
             pPlayer->ReportProjectile(nWeapon, vecOrigin, vecSecond, quatRotation);
         });
@@ -134,7 +155,10 @@ void HandleExplosionReport(int nPlayerId, int, const unsigned char* pData, int n
     CPayloadReader reader(pData, nLength);
     uint16_t nProjectileId, nVehicleId;
     CVector vecPosition;
-    if (reader.Read(nProjectileId) && reader.Read(vecPosition) && reader.Read(nVehicleId))
+    reader.Read(nProjectileId);
+    reader.Read(vecPosition);
+    reader.Read(nVehicleId);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) {
             pPlayer->ExplodeProjectile(nProjectileId, nVehicleId, vecPosition.x, vecPosition.y, vecPosition.z);
         });
@@ -145,6 +169,7 @@ void HandleWeaponRemoved(int nPlayerId, int, const unsigned char* pData, int nLe
 {
     CPayloadReader reader(pData, nLength);
     uint8_t nWeapon;
-    if (reader.Read(nWeapon))
+    reader.Read(nWeapon);
+    if (!reader.Failed())
         WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->RemoveWeapon(nWeapon, false); });
 }

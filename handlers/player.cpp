@@ -19,7 +19,8 @@ void HandleClientDouble(int nPlayerId, int, const unsigned char* pData, int nLen
 {
     CPayloadReader reader(pData, nLength);
     double dValue;
-    if (!reader.Read(dValue))
+    reader.Read(dValue);
+    if (reader.Failed())
         return;
     if (CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId))
         pPlayer->SetClientDouble(dValue);

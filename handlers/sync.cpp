@@ -37,7 +37,9 @@ void HandleOnFootSync(int nPlayerId, int, const unsigned char* pData, int nLengt
     CPayloadReader reader(pData, nLength);
     uint32_t nSequence;
     OnFootSyncData record;
-    if (!reader.Read(nSequence) || !reader.Read(record) || !PlayerSync::IsFiniteRecord(record))
+    reader.Read(nSequence);
+    reader.Read(record);
+    if (reader.Failed() || !PlayerSync::IsFiniteRecord(record))
         return;
     RunSyncStep(nPlayerId, nSequence, [&](CPlayer* pPlayer) { pPlayer->ProcessOnFootSync(record, true); });
 }
@@ -48,8 +50,10 @@ void HandleAimSync(int nPlayerId, int, const unsigned char* pData, int nLength)
     uint32_t nSequence;
     OnFootSyncData record;
     AimSyncData aim;
-    if (!reader.Read(nSequence) || !reader.Read(record) || !reader.Read(aim) || !PlayerSync::IsFiniteRecord(record) ||
-        !PlayerSync::IsFiniteRecord(aim))
+    reader.Read(nSequence);
+    reader.Read(record);
+    reader.Read(aim);
+    if (reader.Failed() || !PlayerSync::IsFiniteRecord(record) || !PlayerSync::IsFiniteRecord(aim))
         return;
     RunSyncStep(nPlayerId, nSequence, [&](CPlayer* pPlayer) { pPlayer->ProcessAimSync(record, aim); });
 }
@@ -60,8 +64,10 @@ void HandleDriverSync(int nPlayerId, int, const unsigned char* pData, int nLengt
     uint32_t nSequence;
     DriverSyncData driver;
     VehicleSyncData vehicle;
-    if (!reader.Read(nSequence) || !reader.Read(driver) || !reader.Read(vehicle) ||
-        !PlayerSync::IsFiniteRecord(vehicle))
+    reader.Read(nSequence);
+    reader.Read(driver);
+    reader.Read(vehicle);
+    if (reader.Failed() || !PlayerSync::IsFiniteRecord(vehicle))
         return;
     RunSyncStep(nPlayerId, nSequence, [&](CPlayer* pPlayer) { pPlayer->ProcessDriverSync(driver, vehicle); });
 }
@@ -71,7 +77,9 @@ void HandlePassengerSync(int nPlayerId, int, const unsigned char* pData, int nLe
     CPayloadReader reader(pData, nLength);
     uint32_t nSequence;
     PassengerSyncData record;
-    if (!reader.Read(nSequence) || !reader.Read(record))
+    reader.Read(nSequence);
+    reader.Read(record);
+    if (reader.Failed())
         return;
     RunSyncStep(nPlayerId, nSequence, [&](CPlayer* pPlayer) { pPlayer->ProcessPassengerSync(record); });
 }
@@ -82,8 +90,10 @@ void HandleUnoccupiedSync(int nPlayerId, int, const unsigned char* pData, int nL
     uint16_t nVehicleID;
     uint16_t nSpawnSequence;
     VehicleSyncData record;
-    if (!reader.Read(nVehicleID) || !reader.Read(nSpawnSequence) || !reader.Read(record) ||
-        !PlayerSync::IsFiniteRecord(record))
+    reader.Read(nVehicleID);
+    reader.Read(nSpawnSequence);
+    reader.Read(record);
+    if (reader.Failed() || !PlayerSync::IsFiniteRecord(record))
         return;
     if (!g_pServer->GetPlayerPool()->Get(nPlayerId) || !g_pServer->IsRunning())
         return;

@@ -38,10 +38,14 @@ void HandleClientData(int nPlayerId, int, const unsigned char* pData, int nLengt
 {
     CPayloadReader reader(pData, nLength);
     uint16_t nCount;
-    if (!reader.Read(nCount) || nCount > MAX_CLIENT_DATA)
+    reader.Read(nCount);
+    if (reader.Failed() || nCount > MAX_CLIENT_DATA)
         return;
     std::unique_ptr<char[]> pBuffer(new (std::nothrow) char[nCount + 1u]);
-    if (!pBuffer || !reader.ReadBytes(pBuffer.get(), nCount))
+    if (!pBuffer)
+        return;
+    reader.ReadBytes(pBuffer.get(), nCount);
+    if (reader.Failed())
         return;
     pBuffer[nCount] = 0;
     if (CPlayer* pPlayer = GetPlayer(nPlayerId))
@@ -74,7 +78,11 @@ void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, i
     uint8_t nStyle;
     uint8_t nDoorCode;
     uint8_t nSeatCode;
-    if (!reader.Read(nVehicleID) || !reader.Read(nStyle) || !reader.Read(nDoorCode) || !reader.Read(nSeatCode))
+    reader.Read(nVehicleID);
+    reader.Read(nStyle);
+    reader.Read(nDoorCode);
+    reader.Read(nSeatCode);
+    if (reader.Failed())
         return;
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pPlayer)
@@ -95,7 +103,10 @@ void HandleRelay172(int nPlayerId, int, const unsigned char* pData, int nLength)
     uint8_t nByte1;
     uint8_t nByte2;
     uint8_t nByte3;
-    if (!reader.Read(nByte1) || !reader.Read(nByte2) || !reader.Read(nByte3))
+    reader.Read(nByte1);
+    reader.Read(nByte2);
+    reader.Read(nByte3);
+    if (reader.Failed())
         return;
     if (CPlayer* pPlayer = GetPlayer(nPlayerId))
         pPlayer->RelayEvent164(nByte1, nByte2, nByte3);
@@ -105,7 +116,8 @@ void HandlePickupClaim(int nPlayerId, int, const unsigned char* pData, int nLeng
 {
     CPayloadReader reader(pData, nLength);
     uint32_t nKey;
-    if (!reader.Read(nKey))
+    reader.Read(nKey);
+    if (reader.Failed())
         return;
     // The key's upper bits tell a pickup from an earlier one of its slot.
     CPickup* pPickup = g_pServer->GetPickupPool()->Get(static_cast<int>(nKey & PICKUP_SLOT_MASK));
@@ -123,7 +135,10 @@ void HandleVehicleExploded(int nPlayerId, int, const unsigned char* pData, int n
     uint16_t nVehicleID;
     uint32_t nIgnored32;
     uint8_t nIgnored8;
-    if (!reader.Read(nVehicleID) || !reader.Read(nIgnored32) || !reader.Read(nIgnored8))
+    reader.Read(nVehicleID);
+    reader.Read(nIgnored32);
+    reader.Read(nIgnored8);
+    if (reader.Failed())
         return;
     CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
     if (!pVehicle)
@@ -137,7 +152,9 @@ void HandleVehicleFlag(int nPlayerId, int, const unsigned char* pData, int nLeng
     CPayloadReader reader(pData, nLength);
     uint16_t nVehicleID;
     uint8_t nFlag;
-    if (!reader.Read(nVehicleID) || !reader.Read(nFlag))
+    reader.Read(nVehicleID);
+    reader.Read(nFlag);
+    if (reader.Failed())
         return;
     CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
     if (!pVehicle || !GetPlayer(nPlayerId) || pVehicle->GetSyncController() != nPlayerId)
@@ -151,7 +168,9 @@ void HandleVehicleRadio(int nPlayerId, int, const unsigned char* pData, int nLen
     CPayloadReader reader(pData, nLength);
     uint16_t nVehicleID;
     uint8_t nStation;
-    if (!reader.Read(nVehicleID) || !reader.Read(nStation))
+    reader.Read(nVehicleID);
+    reader.Read(nStation);
+    if (reader.Failed())
         return;
     CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
     CPlayer* pPlayer = GetPlayer(nPlayerId);
@@ -167,7 +186,9 @@ void HandleObjectShot(int nPlayerId, int, const unsigned char* pData, int nLengt
     CPayloadReader reader(pData, nLength);
     uint16_t nObjectID;
     uint8_t nWeapon;
-    if (!reader.Read(nObjectID) || !reader.Read(nWeapon))
+    reader.Read(nObjectID);
+    reader.Read(nWeapon);
+    if (reader.Failed())
         return;
     CObject* pObject = g_pServer->GetObjectPool()->Get(nObjectID);
     CPlayer* pPlayer = GetPlayer(nPlayerId);
@@ -182,7 +203,8 @@ void HandleObjectTouch(int nPlayerId, int, const unsigned char* pData, int nLeng
 {
     CPayloadReader reader(pData, nLength);
     uint16_t nObjectID;
-    if (!reader.Read(nObjectID))
+    reader.Read(nObjectID);
+    if (reader.Failed())
         return;
     CObject* pObject = g_pServer->GetObjectPool()->Get(nObjectID);
     CPlayer* pPlayer = GetPlayer(nPlayerId);
@@ -198,7 +220,9 @@ void HandleKeyBind(int nPlayerId, int, const unsigned char* pData, int nLength)
     CPayloadReader reader(pData, nLength);
     uint8_t nBindID;
     uint8_t nDown;
-    if (!reader.Read(nBindID) || !reader.Read(nDown))
+    reader.Read(nBindID);
+    reader.Read(nDown);
+    if (reader.Failed())
         return;
     OnKeyBindReport(nPlayerId, nBindID, nDown);
 }
@@ -206,10 +230,13 @@ void HandleKeyBind(int nPlayerId, int, const unsigned char* pData, int nLength)
 void HandleFileRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
     CPayloadReader reader(pData, nLength);
-    uint8_t nCount;
+    uint8_t nCount = 0;
     uint16_t nSetID;
     unsigned char abDigests[MAX_FILE_REQUEST_DIGESTS * DIGEST_SIZE];
-    if (!reader.Read(nCount) || !reader.Read(nSetID) || !reader.ReadBytes(abDigests, nCount * DIGEST_SIZE))
+    reader.Read(nCount);
+    reader.Read(nSetID);
+    reader.ReadBytes(abDigests, nCount * DIGEST_SIZE);
+    if (reader.Failed())
         return;
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pPlayer)
@@ -229,7 +256,9 @@ void HandleZoneReport(TPool* (CServer::*pGetPool)(), int nPlayerId, const unsign
     CPayloadReader reader(pData, nLength);
     uint16_t nZoneID;
     bool bEntered;
-    if (!reader.Read(nZoneID) || !reader.ReadBit(bEntered))
+    reader.Read(nZoneID);
+    reader.ReadBit(bEntered);
+    if (reader.Failed())
         return;
     TZone* pZone = (g_pServer->*pGetPool)()->Get(nZoneID);
     CPlayer* pPlayer = GetPlayer(nPlayerId);
