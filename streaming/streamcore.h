@@ -13,12 +13,14 @@
 #include "core/vector.h"
 #include "net/protocol.h"
 #include "streaming/spatialgrid.h"
+#include "streaming/streamkinds.h"
 
 // Who sees whom, for every player and six kinds of entity: players, vehicles,
 // pickups, objects, checkpoints and spheres. One mechanism serves all six;
-// what differs between kinds comes from a traits type per kind, and where
-// players, entities, pools, the clock and the network come from comes from
-// an environment type, so the same code runs in the server and in tests.
+// what differs between kinds comes from a traits struct per kind (see
+// streamkinds.h for what a kind provides and calls), and where players,
+// pools, the clock and the network come from comes from an environment type,
+// so the same code runs in the server and in tests.
 //
 // The environment TEnv provides:
 //   using Player;                                  the viewing player type
@@ -30,26 +32,11 @@
 //   void SendToAll(RakNet::BitStream&);            every connection
 //   void SendToPlayer(Player*, RakNet::BitStream&);
 //   using VehicleKind, PickupKind, ObjectKind, CheckpointKind, SphereKind;
+//                                                  the five entity kinds' traits
 //
 // A player offers GetID, GetKey, IsDeletePending, IsSpawned, GetPosition,
 // GetAverageSpeed, GetWorld, GetSecondaryWorld, IsInWorld, GetSpectateTarget,
 // GetSeatVehicleID, SendStreamIn(viewer) and SendStreamOut(viewer).
-//
-// A kind's traits K provide:
-//   using Entity;
-//   LIST (0 players .. 5 spheres), ID_COUNT (ids 0..ID_COUNT-1), FIRST_ID,
-//   IN_DISTANCE, OUT_DISTANCE, WORLD_RULE, HAS_OWNER, SEATED;
-//   static Entity* Find(TEnv&, int id);
-//   static int GetID(const Entity&);
-//   static CVector GetPosition(const Entity&);
-//   static int GetWorld(const Entity&);
-//   static void SendIn(TEnv&, Entity&, Player& viewer), SendOut(...);
-//   with HAS_OWNER: static Player* GetOwner(TEnv&, const Entity&);
-//   with SEATED (the vehicles): SEAT_COUNT, GetSeatPlayer(e, seat) (255 empty),
-//     GetSyncController(e) (255 none), GetSyncType(e), ReassignSync(env, e),
-//     ClearSyncController(env, e), OfferProximitySync(env, e, id, distance),
-//     LeaveSeat(env, player) (fires the plugin event), and
-//     ForEachLive(env, fn) over the pool's live list, reading ahead.
 
 struct CStreamNode
 {
@@ -58,15 +45,8 @@ struct CStreamNode
     CStreamNode* m_pPrev = nullptr;
 };
 
-enum class EStreamWorldRule
-{
-    SAME,    // the viewer's world equals the entity's world
-    VISIBLE  // the viewer's IsInWorld accepts the entity's world
-};
-
 namespace Streaming
 {
-constexpr int MAX_VIEWERS = MAX_PLAYERS;
 constexpr int NO_PLAYER_ID = 255;
 constexpr float LOOK_AHEAD = 40.0f;
 constexpr int NODE_BLOCK_SIZE = 500;
@@ -103,17 +83,9 @@ inline uint64_t PackWorldKey(int32_t a, int32_t b, int32_t c, int32_t d)
 }
 
 // The players kind: its entities are the players themselves.
-template <class TEnv> struct TPlayerKind
+template <class TEnv> struct TPlayerTraits : Streaming::SPlayerKindTable
 {
     using Entity = typename TEnv::Player;
-    static constexpr int LIST = 0;
-    static constexpr int ID_COUNT = Streaming::MAX_VIEWERS;
-    static constexpr int FIRST_ID = 0;
-    static constexpr float IN_DISTANCE = 320.0f;
-    static constexpr float OUT_DISTANCE = 340.0f;
-    static constexpr EStreamWorldRule WORLD_RULE = EStreamWorldRule::SAME;
-    static constexpr bool HAS_OWNER = false;
-    static constexpr bool SEATED = false;
 
     static Entity* Find(TEnv& env, int nId) { return env.FindPlayer(nId); }
     static int GetID(const Entity& player) { return player.GetID(); }
@@ -123,47 +95,11 @@ template <class TEnv> struct TPlayerKind
     static void SendOut(TEnv&, Entity& player, Entity& viewer) { player.SendStreamOut(&viewer); }
 };
 
-// A kind whose pool does not exist yet: Find finds nothing and nothing is
-// ever filed in its grid, so the entity accessors are never reached. The
-// pool's own work replaces it with real traits.
-template <class TEnv, class TEntity, int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE,
-          bool B_OWNER, bool B_SEATED>
-struct TAbsentKind
-{
-    using Entity = TEntity;
-    using Player = typename TEnv::Player;
-    static constexpr int LIST = N_LIST;
-    static constexpr int ID_COUNT = N_IDS;
-    static constexpr int FIRST_ID = N_FIRST;
-    static constexpr float IN_DISTANCE = static_cast<float>(N_IN);
-    static constexpr float OUT_DISTANCE = static_cast<float>(N_OUT);
-    static constexpr EStreamWorldRule WORLD_RULE = RULE;
-    static constexpr bool HAS_OWNER = B_OWNER;
-    static constexpr bool SEATED = B_SEATED;
-    static constexpr int SEAT_COUNT = 9;
-
-    static Entity* Find(TEnv&, int) { return nullptr; }
-    static int GetID(const Entity& entity) { return entity.GetID(); }
-    static CVector GetPosition(const Entity&) { return CVector(); }
-    static int GetWorld(const Entity&) { return 0; }
-    static void SendIn(TEnv&, Entity&, Player&) {}
-    static void SendOut(TEnv&, Entity&, Player&) {}
-    static Player* GetOwner(TEnv&, const Entity&) { return nullptr; }
-    static int GetSeatPlayer(const Entity&, int) { return Streaming::NO_PLAYER_ID; }
-    static int GetSyncController(const Entity&) { return Streaming::NO_PLAYER_ID; }
-    static int GetSyncType(const Entity&) { return Streaming::SYNC_TYPE_NONE; }
-    static void ReassignSync(TEnv&, Entity&) {}
-    static void ClearSyncController(TEnv&, Entity&) {}
-    static void OfferProximitySync(TEnv&, Entity&, uint8_t, float) {}
-    static void LeaveSeat(TEnv&, Player&) {}
-    template <class TFn> static void ForEachLive(TEnv&, TFn&&) {}
-};
-
 template <class TEnv> class TStreamCore
 {
 public:
     using Player = typename TEnv::Player;
-    using PlayerKind = TPlayerKind<TEnv>;
+    using PlayerKind = TPlayerTraits<TEnv>;
     using VehicleKind = typename TEnv::VehicleKind;
     using PickupKind = typename TEnv::PickupKind;
     using ObjectKind = typename TEnv::ObjectKind;

@@ -14,14 +14,88 @@ namespace RakNet
 class BitStream;
 }
 class CPlayer;
+struct SServerStreamEnv;
+
+// The entity side of each kind in the running server (streamkinds.h says what
+// a kind provides). A kind whose pool does not exist yet finds nothing in Find
+// and is never filed in its grid, so its other members are never reached; the
+// kind's own subsystem gives them their bodies when its pool lands.
+
+struct SVehicleStreamTraits : Streaming::SVehicleKindTable
+{
+    using Entity = CVehicle;
+    static CVehicle* Find(SServerStreamEnv&, int) { return nullptr; }
+    static int GetID(const CVehicle& vehicle) { return vehicle.GetID(); }
+    static CVector GetPosition(const CVehicle&) { return CVector(); }
+    static int GetWorld(const CVehicle&) { return 0; }
+    static void SendIn(SServerStreamEnv&, CVehicle&, CPlayer&) {}
+    static void SendOut(SServerStreamEnv&, CVehicle&, CPlayer&) {}
+    static int GetSeatPlayer(const CVehicle&, int) { return Streaming::NO_PLAYER_ID; }
+    static int GetSyncController(const CVehicle&) { return Streaming::NO_PLAYER_ID; }
+    static int GetSyncType(const CVehicle&) { return Streaming::SYNC_TYPE_NONE; }
+    static void ReassignSync(SServerStreamEnv&, CVehicle&) {}
+    static void ClearSyncController(SServerStreamEnv&, CVehicle&) {}
+    static void OfferProximitySync(SServerStreamEnv&, CVehicle&, uint8_t, float) {}
+    static void LeaveSeat(SServerStreamEnv&, CPlayer&) {}
+    template <class TFn> static void ForEachLive(SServerStreamEnv&, TFn&&) {}
+};
+
+struct SPickupStreamTraits : Streaming::SPickupKindTable
+{
+    using Entity = CPickup;
+    static CPickup* Find(SServerStreamEnv&, int) { return nullptr; }
+    static int GetID(const CPickup& pickup) { return pickup.GetID(); }
+    static CVector GetPosition(const CPickup&) { return CVector(); }
+    static int GetWorld(const CPickup&) { return 0; }
+    static void SendIn(SServerStreamEnv&, CPickup&, CPlayer&) {}
+    static void SendOut(SServerStreamEnv&, CPickup&, CPlayer&) {}
+};
+
+struct SObjectStreamTraits : Streaming::SObjectKindTable
+{
+    using Entity = CObject;
+    static CObject* Find(SServerStreamEnv&, int) { return nullptr; }
+    static int GetID(const CObject& object) { return object.GetID(); }
+    static CVector GetPosition(const CObject&) { return CVector(); }
+    static int GetWorld(const CObject&) { return 0; }
+    static void SendIn(SServerStreamEnv&, CObject&, CPlayer&) {}
+    static void SendOut(SServerStreamEnv&, CObject&, CPlayer&) {}
+};
+
+struct SCheckpointStreamTraits : Streaming::SCheckpointKindTable
+{
+    using Entity = CCheckpoint;
+    static CCheckpoint* Find(SServerStreamEnv&, int) { return nullptr; }
+    static int GetID(const CCheckpoint& checkpoint) { return checkpoint.GetID(); }
+    static CVector GetPosition(const CCheckpoint&) { return CVector(); }
+    static int GetWorld(const CCheckpoint&) { return 0; }
+    static void SendIn(SServerStreamEnv&, CCheckpoint&, CPlayer&) {}
+    static void SendOut(SServerStreamEnv&, CCheckpoint&, CPlayer&) {}
+    static CPlayer* GetOwner(SServerStreamEnv&, const CCheckpoint&) { return nullptr; }
+};
+
+struct SSphereStreamTraits : Streaming::SSphereKindTable
+{
+    using Entity = CSphere;
+    static CSphere* Find(SServerStreamEnv&, int) { return nullptr; }
+    static int GetID(const CSphere& sphere) { return sphere.GetID(); }
+    static CVector GetPosition(const CSphere&) { return CVector(); }
+    static int GetWorld(const CSphere&) { return 0; }
+    static void SendIn(SServerStreamEnv&, CSphere&, CPlayer&) {}
+    static void SendOut(SServerStreamEnv&, CSphere&, CPlayer&) {}
+    static CPlayer* GetOwner(SServerStreamEnv&, const CSphere&) { return nullptr; }
+};
 
 // The streamer's view of the running server: the player pool, the tick
-// clock and stage timings, and the network. Vehicles, pickups, objects,
-// checkpoints and spheres have no pools yet; each gets real traits (pool
-// lookup, position, world, senders) when its pool lands.
+// clock and stage timings, the network, and the five entity kinds above.
 struct SServerStreamEnv
 {
     using Player = CPlayer;
+    using VehicleKind = SVehicleStreamTraits;
+    using PickupKind = SPickupStreamTraits;
+    using ObjectKind = SObjectStreamTraits;
+    using CheckpointKind = SCheckpointStreamTraits;
+    using SphereKind = SSphereStreamTraits;
 
     CPlayer* FindPlayer(int nId) const;
     uint32_t GetTime() const;
@@ -30,15 +104,4 @@ struct SServerStreamEnv
     void WriteMessageId(RakNet::BitStream& stream, int nMessageId) const;
     void SendToAll(RakNet::BitStream& stream) const;
     void SendToPlayer(CPlayer* pPlayer, RakNet::BitStream& stream) const;
-
-    using VehicleKind =
-        TAbsentKind<SServerStreamEnv, CVehicle, 1, 1001, 1, 280, 300, EStreamWorldRule::SAME, false, true>;
-    using PickupKind =
-        TAbsentKind<SServerStreamEnv, CPickup, 2, 2000, 0, 150, 170, EStreamWorldRule::VISIBLE, false, false>;
-    using ObjectKind =
-        TAbsentKind<SServerStreamEnv, CObject, 3, 3000, 0, 240, 260, EStreamWorldRule::VISIBLE, false, false>;
-    using CheckpointKind =
-        TAbsentKind<SServerStreamEnv, CCheckpoint, 4, 2000, 0, 280, 300, EStreamWorldRule::VISIBLE, true, false>;
-    using SphereKind =
-        TAbsentKind<SServerStreamEnv, CSphere, 5, 2000, 0, 280, 300, EStreamWorldRule::VISIBLE, true, false>;
 };

@@ -9,9 +9,9 @@
 // only sender of stream-in and stream-out messages. Each tick advances two
 // round-robin passes by one step (a player re-evaluated, a vehicle's sync
 // candidate searched); player and entity changes re-evaluate at once.
-// The entity kinds reach the generic hooks and visitors directly
-// (OnEntityChanged<VehicleKind>, OnEntityRemoved<PickupKind>,
-// ForEachViewer<ObjectKind>, ...) once streamenv.h gives them real traits.
+// The entity kinds call the hooks below from their constructors, setters and
+// destructors (streamkinds.h says when), once streamenv.h gives them real
+// traits.
 class CStreamer : public TStreamCore<SServerStreamEnv>
 {
 public:
@@ -41,6 +41,19 @@ public:
     bool IsObjectStreamed(const CPlayer* pViewer, const CObject* pObject) const;
     bool IsCheckpointStreamed(const CPlayer* pViewer, const CCheckpoint* pCheckpoint) const;
     bool IsSphereStreamed(const CPlayer* pViewer, const CSphere* pSphere) const;
+
+    // Created, moved, new world or respawned: judged against every player now.
+    void OnVehicleChanged(CVehicle* pVehicle) { OnEntityChanged<VehicleKind>(pVehicle); }
+    void OnPickupChanged(CPickup* pPickup) { OnEntityChanged<PickupKind>(pPickup); }
+    void OnObjectChanged(CObject* pObject) { OnEntityChanged<ObjectKind>(pObject); }
+    void OnCheckpointChanged(CCheckpoint* pCheckpoint) { OnEntityChanged<CheckpointKind>(pCheckpoint); }
+    void OnSphereChanged(CSphere* pSphere) { OnEntityChanged<SphereKind>(pSphere); }
+    // Going away: streamed out for everybody who has it.
+    void OnVehicleRemoved(CVehicle* pVehicle) { OnEntityRemoved<VehicleKind>(pVehicle); }
+    void OnPickupRemoved(CPickup* pPickup) { OnEntityRemoved<PickupKind>(pPickup); }
+    void OnObjectRemoved(CObject* pObject) { OnEntityRemoved<ObjectKind>(pObject); }
+    void OnCheckpointRemoved(CCheckpoint* pCheckpoint) { OnEntityRemoved<CheckpointKind>(pCheckpoint); }
+    void OnSphereRemoved(CSphere* pSphere) { OnEntityRemoved<SphereKind>(pSphere); }
 
     void StreamPlayerIn(CPlayer* pViewer, CPlayer* pPlayer);
     void StreamPlayerOut(CPlayer* pViewer, CPlayer* pPlayer);

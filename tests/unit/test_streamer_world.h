@@ -138,20 +138,11 @@ struct STestEnv
     void SendToAll(RakNet::BitStream& stream) const;
     void SendToPlayer(CTestPlayer* pPlayer, RakNet::BitStream& stream) const;
 
-    template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER,
-              bool B_SEATED>
-    struct TKind
+    // One kind's entity side over test entities; the kind's table comes from
+    // the streamer's kind tables.
+    template <class TTable> struct TKind : TTable
     {
         using Entity = CTestEntity;
-        static constexpr int LIST = N_LIST;
-        static constexpr int ID_COUNT = N_IDS;
-        static constexpr int FIRST_ID = N_FIRST;
-        static constexpr float IN_DISTANCE = static_cast<float>(N_IN);
-        static constexpr float OUT_DISTANCE = static_cast<float>(N_OUT);
-        static constexpr EStreamWorldRule WORLD_RULE = RULE;
-        static constexpr bool HAS_OWNER = B_OWNER;
-        static constexpr bool SEATED = B_SEATED;
-        static constexpr int SEAT_COUNT = 9;
 
         static CTestEntity* Find(STestEnv& env, int nId);
         static int GetID(const CTestEntity& entity) { return entity.m_nId; }
@@ -173,11 +164,11 @@ struct STestEnv
         template <class TFn> static void ForEachLive(STestEnv& env, TFn&& fn);
     };
 
-    using VehicleKind = TKind<TK_VEHICLE, 1001, 1, 280, 300, EStreamWorldRule::SAME, false, true>;
-    using PickupKind = TKind<TK_PICKUP, 2000, 0, 150, 170, EStreamWorldRule::VISIBLE, false, false>;
-    using ObjectKind = TKind<TK_OBJECT, 3000, 0, 240, 260, EStreamWorldRule::VISIBLE, false, false>;
-    using CheckpointKind = TKind<TK_CHECKPOINT, 2000, 0, 280, 300, EStreamWorldRule::VISIBLE, true, false>;
-    using SphereKind = TKind<TK_SPHERE, 2000, 0, 280, 300, EStreamWorldRule::VISIBLE, true, false>;
+    using VehicleKind = TKind<Streaming::SVehicleKindTable>;
+    using PickupKind = TKind<Streaming::SPickupKindTable>;
+    using ObjectKind = TKind<Streaming::SObjectKindTable>;
+    using CheckpointKind = TKind<Streaming::SCheckpointKindTable>;
+    using SphereKind = TKind<Streaming::SSphereKindTable>;
 };
 
 using CTestStreamer = TStreamCore<STestEnv>;
@@ -395,64 +386,50 @@ inline void CTestPlayer::SendStreamOut(CTestPlayer* pViewer)
         m_pWorld->Record(EV_OUT, TK_PLAYER, pViewer->m_nId, m_nId);
 }
 
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-CTestEntity* STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::Find(STestEnv& env,
-                                                                                                  int nId)
+template <class TTable> CTestEntity* STestEnv::TKind<TTable>::Find(STestEnv& env, int nId)
 {
-    auto& apEntities = env.m_pWorld->m_aapEntities[N_LIST];
-    return (nId >= 0 && nId < N_IDS && nId < static_cast<int>(apEntities.size())) ? apEntities[nId].get() : nullptr;
+    auto& apEntities = env.m_pWorld->m_aapEntities[TTable::LIST];
+    return (nId >= 0 && nId < TTable::ID_COUNT && nId < static_cast<int>(apEntities.size())) ? apEntities[nId].get()
+                                                                                             : nullptr;
 }
 
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::SendIn(STestEnv& env,
-                                                                                            CTestEntity& entity,
-                                                                                            CTestPlayer& viewer)
+template <class TTable> void STestEnv::TKind<TTable>::SendIn(STestEnv& env, CTestEntity& entity, CTestPlayer& viewer)
 {
     if (env.m_pWorld->m_bRecordSends)
-        env.m_pWorld->Record(EV_IN, N_LIST, viewer.m_nId, entity.m_nId);
+        env.m_pWorld->Record(EV_IN, TTable::LIST, viewer.m_nId, entity.m_nId);
 }
 
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::SendOut(STestEnv& env,
-                                                                                             CTestEntity& entity,
-                                                                                             CTestPlayer& viewer)
+template <class TTable> void STestEnv::TKind<TTable>::SendOut(STestEnv& env, CTestEntity& entity, CTestPlayer& viewer)
 {
     if (env.m_pWorld->m_bRecordSends)
-        env.m_pWorld->Record(EV_OUT, N_LIST, viewer.m_nId, entity.m_nId);
+        env.m_pWorld->Record(EV_OUT, TTable::LIST, viewer.m_nId, entity.m_nId);
 }
 
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::ReassignSync(STestEnv& env,
-                                                                                                  CTestEntity& entity)
+template <class TTable> void STestEnv::TKind<TTable>::ReassignSync(STestEnv& env, CTestEntity& entity)
 {
-    env.m_pWorld->Record(EV_REASSIGN_SYNC, N_LIST, -1, entity.m_nId);
+    env.m_pWorld->Record(EV_REASSIGN_SYNC, TTable::LIST, -1, entity.m_nId);
     if (env.m_pWorld->m_OnReassignSync)
         env.m_pWorld->m_OnReassignSync(&entity);
 }
 
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::ClearSyncController(
-    STestEnv& env, CTestEntity& entity)
+template <class TTable> void STestEnv::TKind<TTable>::ClearSyncController(STestEnv& env, CTestEntity& entity)
 {
-    env.m_pWorld->Record(EV_CLEAR_SYNC, N_LIST, entity.m_nSyncController, entity.m_nId);
+    env.m_pWorld->Record(EV_CLEAR_SYNC, TTable::LIST, entity.m_nSyncController, entity.m_nId);
     entity.m_nSyncController = 255;
 }
 
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::OfferProximitySync(
-    STestEnv& env, CTestEntity& entity, uint8_t nPlayer, float fDistance)
+template <class TTable>
+void STestEnv::TKind<TTable>::OfferProximitySync(STestEnv& env, CTestEntity& entity, uint8_t nPlayer, float fDistance)
 {
-    env.m_pWorld->Record(EV_OFFER_SYNC, N_LIST, nPlayer, entity.m_nId, fDistance);
+    env.m_pWorld->Record(EV_OFFER_SYNC, TTable::LIST, nPlayer, entity.m_nId, fDistance);
 }
 
 // Both sides of the seat record are emptied before the plugin code runs.
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::LeaveSeat(STestEnv& env,
-                                                                                               CTestPlayer& player)
+template <class TTable> void STestEnv::TKind<TTable>::LeaveSeat(STestEnv& env, CTestPlayer& player)
 {
     CTestWorld* pWorld = env.m_pWorld;
     const int nVehicle = player.m_nSeatVehicle;
-    pWorld->Record(EV_LEAVE_SEAT, N_LIST, player.m_nId, nVehicle);
+    pWorld->Record(EV_LEAVE_SEAT, TTable::LIST, player.m_nId, nVehicle);
     if (CTestEntity* pVehicle = Find(env, nVehicle))
         for (int& nSeat : pVehicle->m_anSeats)
             if (nSeat == player.m_nId)
@@ -462,12 +439,9 @@ void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATE
         pWorld->m_OnLeaveSeat(&player);
 }
 
-template <int N_LIST, int N_IDS, int N_FIRST, int N_IN, int N_OUT, EStreamWorldRule RULE, bool B_OWNER, bool B_SEATED>
-template <class TFn>
-void STestEnv::TKind<N_LIST, N_IDS, N_FIRST, N_IN, N_OUT, RULE, B_OWNER, B_SEATED>::ForEachLive(STestEnv& env,
-                                                                                                 TFn&& fn)
+template <class TTable> template <class TFn> void STestEnv::TKind<TTable>::ForEachLive(STestEnv& env, TFn&& fn)
 {
-    for (int nId = N_FIRST; nId < N_IDS; nId++)
+    for (int nId = TTable::FIRST_ID; nId < TTable::ID_COUNT; nId++)
         if (CTestEntity* pEntity = Find(env, nId))
             fn(*pEntity);
 }
