@@ -41,6 +41,16 @@ public:
 
 	bool IsDeletePending() const { return m_bDeletePending != 0; }
 
+    // Destroys the entity now, whatever its locks: only for the owner's
+    // teardown. Marked first, so code its destructor reaches sees it going
+    // and neither changes it nor deletes it again.
+    void DestroyNow()
+    {
+        m_bDeletePending = 1;
+        m_bDeleted = 1;
+        delete this;
+    }
+
 	// True when this call deleted the entity; otherwise the deletion happens
 	// at the last Unlock, or already happened.
 	bool RequestDelete()

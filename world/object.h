@@ -5,16 +5,24 @@
 #include "core/quaternion.h"
 #include "core/refcounter.h"
 #include "core/vector.h"
+#include "orvx_plugin.h"
+#include "streaming/gridnode.h"
+#include "world/entitypool.h"
 
+class CObject;
 class CPlayer;
+
+using CObjectSlots = TEntityPool<CObject, 0, 3000, ENTITY_POOL_OBJECT>;
 
 // A map object; its id is its slot in the object pool (0..2999).
 class CObject : public IRefCounter
 {
 public:
-    explicit CObject(int nId) : m_nID(nId) {}
-    ~CObject() override = default;
+    CObject(CObjectSlots& pool, int nId) : m_pPool(&pool), m_nID(nId) {}
+    ~CObject() override { m_pPool->Retire(this, m_nID); }
 
+    void EnterWorld() {}
+    CGridNode* GetListNode() { return &m_ListNode; }
     int GetID() const { return m_nID; }
 
     // Asked by player sync and the report handlers; no object exists yet,
@@ -25,5 +33,7 @@ public:
     void OnTouchReport(CPlayer*) {}
 
 private:
+    CObjectSlots* m_pPool;
     int m_nID;
+    CGridNode m_ListNode;
 };

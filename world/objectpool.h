@@ -1,17 +1,11 @@
 #pragma once
 
-class CObject;
+#include "world/entitypool.h"
+#include "world/object.h"
 
-// Holds the objects of the world in fixed slots; the entities themselves arrive
-// with their own subsystem, so for now the pool stays empty.
-class CObjectPool
+// Owns the map objects, ids 0..2999.
+class CObjectPool : public CObjectSlots
 {
 public:
-    CObjectPool() = default;
-    ~CObjectPool() = default;
-
-    // Null for a free slot and for any ID outside 0..2999.
-    CObject* Get(int) const { return nullptr; }
-
     void Process() {}
 };
