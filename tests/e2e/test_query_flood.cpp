@@ -7,75 +7,14 @@
 #include <cstdlib>
 #include <random>
 
-#include "tests/e2e/harness/serverprocess.h"
-#include "tests/e2e/test_query_udp.h"
+#include "tests/e2e/test_flood.h"
 #include "tools/testclient/gameclient.h"
+#include "tools/testclient/rawdatagram.h"
 
 using namespace QueryTest;
 
 namespace
 {
-// Sent in batches that fit the server's socket buffer, each drained before the
-// next, so every datagram reaches the server.
-constexpr int BATCH = 200;
-constexpr int QUEUE_TIMEOUT_MS = 5000;
-
-class FloodTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_nPort = CServerProcess::FreeUdpPort();
-        m_Server.WriteFile("server.cfg", "port " + std::to_string(m_nPort) + "\n");
-        // Under AddressSanitizer freed memory waits in a quarantine of up to
-        // 256 MiB, which would drown what these tests measure.
-        const char* szAsan = std::getenv("ASAN_OPTIONS");
-        const std::string strSaved = szAsan ? szAsan : "";
-        setenv("ASAN_OPTIONS", (strSaved + (strSaved.empty() ? "" : ":") + "quarantine_size_mb=1").c_str(), 1);
-        const bool bStarted = m_Server.Start();
-        if (szAsan)
-            setenv("ASAN_OPTIONS", strSaved.c_str(), 1);
-        else
-            unsetenv("ASAN_OPTIONS");
-        ASSERT_TRUE(bStarted);
-        ASSERT_TRUE(m_Server.WaitForOutput("** Started Orvex 0.4 Server **", START_TIMEOUT_MS)) << m_Server.Stdout();
-    }
-
-    void TearDown() override
-    {
-        if (!m_Server.IsRunning())
-            return;
-        m_Server.Signal(SIGINT);
-        int nStatus = -1;
-        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-        EXPECT_EQ(nStatus, 0);
-        EXPECT_EQ(m_Server.Stderr(), "");
-    }
-
-    // Sends every datagram from nFd, pacing by the server's receive queue.
-    void Flood(int nFd, const std::vector<Bytes>& datagrams)
-    {
-        for (size_t i = 0; i < datagrams.size(); i++)
-        {
-            CUdpSocket::SendFrom(nFd, m_nPort, datagrams[i]);
-            if ((i + 1) % BATCH == 0)
-            {
-                ASSERT_TRUE(WaitForReceiveQueueEmpty(m_nPort, QUEUE_TIMEOUT_MS)) << "server stopped reading";
-            }
-        }
-        ASSERT_TRUE(WaitForReceiveQueueEmpty(m_nPort, QUEUE_TIMEOUT_MS));
-    }
-
-    void ExpectAlive()
-    {
-        EXPECT_TRUE(AnswersPing(m_nPort, "127.0.0.2"));
-        EXPECT_TRUE(AcceptsConnection(m_nPort));
-    }
-
-    CServerProcess m_Server;
-    uint16_t m_nPort = 0;
-};
-
 // One of each kind in turn: the three answered ones and near misses that go on
 // to RakNet.
 std::vector<Bytes> QueryKinds()
@@ -162,22 +101,22 @@ TEST_F(FloodTest, GarbageFromStrangersAndFromAConnectedPeer)
 
 TEST_F(FloodTest, SplitMessagesThatNeverCompleteDoNotPileUp)
 {
-    CTestClient client;
-    ASSERT_TRUE(client.Connect(m_nPort, "", 1, 5000));
+    CGameClient client;
+    ASSERT_TRUE(client.Join(m_nPort, "Splitter"));
     const int nFd = NativeSocket(client);
     ASSERT_GE(nFd, 0);
 
     // First parts of two-part messages, each with its own id and 1200 bytes.
-    const auto firstPart = [](uint16_t nId) {
-        Bytes datagram = {0x80, 0, 0, 0, 0x10};
-        const uint32_t nBits = 1200 * 8;
-        datagram.push_back(static_cast<unsigned char>(nBits >> 8));
-        datagram.push_back(static_cast<unsigned char>(nBits));
-        const unsigned char aSplit[10] = {0, 0, 0, 2, static_cast<unsigned char>(nId >> 8),
-                                          static_cast<unsigned char>(nId), 0, 0, 0, 0};
-        datagram.insert(datagram.end(), aSplit, aSplit + 10);
-        datagram.insert(datagram.end(), 1200, 0xA5);
-        return datagram;
+    const auto firstPart = [](uint16_t nId)
+    {
+        SRawMessage part;
+        part.bSplit = true;
+        part.nSplitCount = 2;
+        part.nSplitId = nId;
+        part.data.assign(1200, 0xA5);
+        CRawDatagram datagram;
+        datagram.Add(part);
+        return datagram.GetBytes();
     };
     std::vector<Bytes> warmUp, flood;
     for (uint32_t nId = 0; nId < 1000; nId++)
@@ -195,5 +134,6 @@ TEST_F(FloodTest, SplitMessagesThatNeverCompleteDoNotPileUp)
     // Kept, 12000 parts of 1200 bytes would be over 14 MiB.
     EXPECT_LT(nRssAfter - nRssBefore, 8 * 1024) << "resident " << nRssBefore << " KiB -> " << nRssAfter << " KiB";
     ExpectAlive();
+    EXPECT_TRUE(AnswersPlayerList(client));
     EXPECT_TRUE(client.IsConnected());
 }

@@ -23,6 +23,8 @@
 #include "RakNetSocket2.h"
 #include "RakPeerInterface.h"
 
+#include "net/protocol.h"
+#include "tools/testclient/gameclient.h"
 #include "tools/testclient/testclient.h"
 
 namespace QueryTest
@@ -150,6 +152,36 @@ inline testing::AssertionResult AcceptsConnection(uint16_t nPort)
         return testing::AssertionFailure() << "no connection within " << LIVENESS_MS << " ms, result "
                                            << client.GetLastConnectResult();
     client.Disconnect(true);
+    return testing::AssertionSuccess();
+}
+
+// A new client connects and joins within the liveness bound. The handshake
+// runs on RakNet's update thread and the join answer comes from the game loop;
+// a query reply, sent from the socket's receive thread, shows neither.
+inline testing::AssertionResult AcceptsNewPlayer(uint16_t nPort)
+{
+    static int s_nProbe = 0;
+    const std::string strName = "Probe" + std::to_string(++s_nProbe);
+    CGameClient client;
+    const auto start = std::chrono::steady_clock::now();
+    if (!client.Join(nPort, strName, LIVENESS_MS))
+        return testing::AssertionFailure() << strName << " not joined within " << LIVENESS_MS << " ms, connect result "
+                                           << client.GetLastConnectResult();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    client.Disconnect(true);
+    if (elapsed > std::chrono::milliseconds(LIVENESS_MS))
+        return testing::AssertionFailure()
+               << strName << " joined only after "
+               << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    return testing::AssertionSuccess();
+}
+
+// A joined client's own request still gets its answer within the bound.
+inline testing::AssertionResult AnswersPlayerList(CGameClient& client)
+{
+    client.SendMessage(Protocol::ID_PLAYER_LIST_REQUEST);
+    if (!client.WaitFor(Protocol::ID_PLAYER_LIST, nullptr, LIVENESS_MS))
+        return testing::AssertionFailure() << "no player list within " << LIVENESS_MS << " ms";
     return testing::AssertionSuccess();
 }
 

@@ -6,6 +6,7 @@
 
 #include "BitStream.h"
 #include "MessageIdentifiers.h"
+#include "RakNetStatistics.h"
 #include "RakPeerInterface.h"
 
 namespace
@@ -353,5 +354,25 @@ bool CTestClient::WaitForDisconnect(int nTimeoutMs)
             return false;
         if (!ReceiveOne())
             std::this_thread::sleep_for(POLL_SLEEP);
+    }
+}
+
+bool CTestClient::WaitForSendsAcknowledged(int nTimeoutMs)
+{
+    const auto deadline = DeadlineIn(nTimeoutMs);
+    for (;;)
+    {
+        RakNet::RakNetStatistics stats;
+        if (!m_pPeer->GetStatistics(m_serverAddress, &stats))
+            return false;
+        unsigned int nWaiting = stats.messagesInResendBuffer;
+        for (unsigned int nQueued : stats.messageInSendBuffer)
+            nWaiting += nQueued;
+        if (nWaiting == 0)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        Pump();
+        std::this_thread::sleep_for(POLL_SLEEP);
     }
 }

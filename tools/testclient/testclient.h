@@ -73,6 +73,10 @@ public:
     // True once the server closed the connection (21) or it was lost (22).
     bool WaitForDisconnect(int nTimeoutMs);
 
+    // True once everything sent so far has left RakNet's queues and the server
+    // has acknowledged it; false at the timeout. Pumps the inbox meanwhile.
+    bool WaitForSendsAcknowledged(int nTimeoutMs);
+
     // Moves whatever RakNet has received into the inbox without waiting.
     void Pump();
     size_t InboxSize() const { return m_inbox.size(); }

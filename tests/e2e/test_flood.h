@@ -1,0 +1,81 @@
+#pragma once
+
+// A server started for a flood, with its memory measurable: the fixture keeps
+// AddressSanitizer's quarantine small, paces raw floods by the server's
+// receive queue, and at the end the server must exit cleanly with nothing on
+// stderr (no sanitizer or leak report).
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness/serverprocess.h"
+#include "tests/e2e/test_query_udp.h"
+
+namespace QueryTest
+{
+// Sent in batches that fit the server's socket buffer, each drained before the
+// next, so every datagram reaches the server.
+constexpr int BATCH = 200;
+constexpr int QUEUE_TIMEOUT_MS = 5000;
+
+class FloodTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_nPort = CServerProcess::FreeUdpPort();
+        m_Server.WriteFile("server.cfg", "port " + std::to_string(m_nPort) + "\n");
+        // Under AddressSanitizer freed memory waits in a quarantine of up to
+        // 256 MiB, which would drown what these tests measure.
+        const char* szAsan = std::getenv("ASAN_OPTIONS");
+        const std::string strSaved = szAsan ? szAsan : "";
+        setenv("ASAN_OPTIONS", (strSaved + (strSaved.empty() ? "" : ":") + "quarantine_size_mb=1").c_str(), 1);
+        const bool bStarted = m_Server.Start();
+        if (szAsan)
+            setenv("ASAN_OPTIONS", strSaved.c_str(), 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+        ASSERT_TRUE(bStarted);
+        ASSERT_TRUE(m_Server.WaitForOutput("** Started Orvex 0.4 Server **", START_TIMEOUT_MS)) << m_Server.Stdout();
+    }
+
+    void TearDown() override
+    {
+        if (!m_Server.IsRunning())
+            return;
+        m_Server.Signal(SIGINT);
+        int nStatus = -1;
+        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
+        EXPECT_EQ(nStatus, 0);
+        EXPECT_EQ(m_Server.Stderr(), "");
+    }
+
+    // Sends every datagram from nFd, pacing by the server's receive queue.
+    void Flood(int nFd, const std::vector<Bytes>& datagrams)
+    {
+        for (size_t i = 0; i < datagrams.size(); i++)
+        {
+            CUdpSocket::SendFrom(nFd, m_nPort, datagrams[i]);
+            if ((i + 1) % BATCH == 0)
+            {
+                ASSERT_TRUE(WaitForReceiveQueueEmpty(m_nPort, QUEUE_TIMEOUT_MS)) << "server stopped reading";
+            }
+        }
+        ASSERT_TRUE(WaitForReceiveQueueEmpty(m_nPort, QUEUE_TIMEOUT_MS));
+    }
+
+    void ExpectAlive()
+    {
+        EXPECT_TRUE(AnswersPing(m_nPort, "127.0.0.2"));
+        EXPECT_TRUE(AcceptsNewPlayer(m_nPort));
+    }
+
+    long ServerResidentKb() const { return ResidentKb(m_Server.Pid()); }
+
+    CServerProcess m_Server;
+    uint16_t m_nPort = 0;
+};
+}

@@ -1,0 +1,139 @@
+// Messages a connected peer sends under ids RakNet keeps for itself: 17
+// (connection attempt failed, never meant to come from the network) and 19
+// (new incoming connection, from a system already connected). RakNet drops
+// them; it must free them and go on reading that connection. A flood of them
+// from a joined or an unjoined client leaves the server's memory where a flood
+// of an id it simply ignores leaves it, the flooder is still answered at once,
+// and nothing is left for LeakSanitizer at exit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "MessageIdentifiers.h"
+#include "tests/e2e/test_flood.h"
+#include "tools/testclient/gameclient.h"
+
+using namespace QueryTest;
+
+namespace
+{
+// Handed to nobody and freed at once: the yardstick for the others.
+constexpr uint8_t CONTROL_ID = ID_NO_FREE_INCOMING_CONNECTIONS;
+constexpr int SEND_TIMEOUT_MS = 20000;
+// Allowance over the control flood. Kept, every case's messages would add
+// over 7 MB.
+constexpr long MAX_EXTRA_GROWTH_KB = 3 * 1024;
+
+struct SInternalIdCase
+{
+    const char* szName;
+    uint8_t nId;
+    int nLength; // whole message, id included
+    int nCount;
+};
+
+struct SFloodCase
+{
+    SInternalIdCase messages;
+    bool bJoined;
+};
+
+void PrintTo(const SFloodCase& c, std::ostream* pStream)
+{
+    *pStream << c.messages.szName << (c.bJoined ? " joined" : " unjoined");
+}
+
+std::vector<SFloodCase> FloodCases()
+{
+    const SInternalIdCase aMessages[] = {
+        {"ConnectionAttemptFailed", ID_CONNECTION_ATTEMPT_FAILED, 1200, 6000},
+        {"NewIncomingConnection", ID_NEW_INCOMING_CONNECTION, 1200, 6000},
+        // Each one arrives in some 28 parts and is rebuilt before RakNet looks at it.
+        {"SplitNewIncomingConnection", ID_NEW_INCOMING_CONNECTION, 40000, 180},
+    };
+    std::vector<SFloodCase> cases;
+    for (const SInternalIdCase& messages : aMessages)
+    {
+        cases.push_back({messages, true});
+        cases.push_back({messages, false});
+    }
+    return cases;
+}
+
+class InternalIdFlood : public FloodTest, public testing::WithParamInterface<SFloodCase>
+{
+protected:
+    // A new connection (joined first or not, as the case says) sends the
+    // case's messages under nId, then asks for something that is answered only
+    // once the server has read all of them: they travel ordered on the same
+    // channel. Returns the server's resident memory at the answer, -1 on a
+    // failure. An unjoined connection is closed by the server after a few
+    // seconds, which is why every flood has a connection of its own.
+    long FloodFromNewConnection(uint8_t nId)
+    {
+        static int s_nConnection = 0;
+        const SFloodCase& c = GetParam();
+        SJoinRequest join;
+        join.strName = "Flooder" + std::to_string(++s_nConnection);
+        CGameClient client;
+        if (c.bJoined)
+            EXPECT_TRUE(client.Join(m_nPort, join.strName));
+        else
+            EXPECT_TRUE(client.Connect(m_nPort, "", 1, 5000));
+        if (HasFailure())
+            return -1;
+
+        std::vector<uint8_t> message(static_cast<size_t>(c.messages.nLength), 0x5A);
+        message[0] = nId;
+        for (int i = 0; i < c.messages.nCount; i++)
+            client.SendRaw(message.data(), c.messages.nLength, RELIABLE_ORDERED);
+        EXPECT_TRUE(client.WaitForSendsAcknowledged(SEND_TIMEOUT_MS)) << "flood of " << int(nId) << " not delivered";
+
+        if (c.bJoined)
+        {
+            EXPECT_TRUE(AnswersPlayerList(client)) << "after a flood of " << int(nId);
+        }
+        else
+        {
+            client.SendJoinRequest(join);
+            EXPECT_TRUE(client.WaitFor(Protocol::ID_JOIN_INFO, nullptr, LIVENESS_MS))
+                << "join not answered after a flood of " << int(nId);
+        }
+        const long nResident = ServerResidentKb();
+        EXPECT_TRUE(client.IsConnected());
+        client.Disconnect(true);
+        return HasFailure() ? -1 : nResident;
+    }
+};
+}
+
+TEST_P(InternalIdFlood, IsFreedAndTheFlooderStillAnswered)
+{
+    const SFloodCase& c = GetParam();
+    // The first control flood brings RakNet's and the allocator's pools up to
+    // the size a flood needs; the second is the measure.
+    ASSERT_GT(FloodFromNewConnection(CONTROL_ID), 0);
+    const long nBefore = ServerResidentKb();
+    const long nAfterControl = FloodFromNewConnection(CONTROL_ID);
+    ASSERT_GT(nAfterControl, 0);
+    const long nAfter = FloodFromNewConnection(c.messages.nId);
+    ASSERT_GT(nAfter, 0);
+
+    const long nControlGrowth = nAfterControl - nBefore;
+    RecordProperty("control_growth_kb", std::to_string(nControlGrowth));
+    RecordProperty("flood_growth_kb", std::to_string(nAfter - nAfterControl));
+    EXPECT_LT(nAfter - nAfterControl, std::max(nControlGrowth, 0L) + MAX_EXTRA_GROWTH_KB)
+        << "resident " << nBefore << " KiB, after the control flood " << nAfterControl << " KiB, after "
+        << c.messages.szName << " " << nAfter << " KiB";
+    ExpectAlive();
+    // TearDown: the server exits with status 0 and an empty stderr, so
+    // LeakSanitizer found nothing.
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InternalIdFlood, testing::ValuesIn(FloodCases()),
+                         [](const testing::TestParamInfo<SFloodCase>& info) {
+                             return std::string(info.param.messages.szName) +
+                                    (info.param.bJoined ? "Joined" : "Unjoined");
+                         });
