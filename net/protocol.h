@@ -113,6 +113,28 @@ constexpr int ID_VEHICLE_ENTRY_REFUSED = 163;
 constexpr int ID_PLAYER_BYTE_TRIPLE_RELAY = 164;
 constexpr int ID_RADAR_POSITIONS = 197;
 
+// Vehicles, server to client.
+constexpr int ID_PLAYER_ENTERING_VEHICLE = 162;
+constexpr int ID_HANDLING_RULES = 220;
+constexpr int ID_VEHICLE_STREAM_IN = 238;
+constexpr int ID_VEHICLE_STREAM_OUT = 239;
+constexpr int ID_VEHICLE_POSITION = 240;
+constexpr int ID_VEHICLE_ROTATION = 241;
+constexpr int ID_VEHICLE_COLOURS = 242;
+constexpr int ID_VEHICLE_SPEED = 243;
+constexpr int ID_VEHICLE_SPEED_ADD = 244;
+constexpr int ID_VEHICLE_RELATIVE_SPEED_ADD = 245;
+constexpr int ID_VEHICLE_TURN_SPEED = 246;
+constexpr int ID_VEHICLE_TURN_SPEED_ADD = 247;
+constexpr int ID_VEHICLE_RELATIVE_TURN_SPEED_ADD = 248;
+constexpr int ID_VEHICLE_HEALTH = 249;
+constexpr int ID_VEHICLE_DAMAGE = 250;
+constexpr int ID_VEHICLE_FLAGS = 251;
+constexpr int ID_VEHICLE_SYNC_LOST = 252;
+constexpr int ID_VEHICLE_SYNC_GAINED = 253;
+constexpr int ID_VEHICLE_EXPLODE = 254;
+constexpr int ID_VEHICLE_RADIO = 255;
+
 // Ordering channels.
 constexpr char CHANNEL_GAME = 0;
 constexpr char CHANNEL_FILES = 1;
