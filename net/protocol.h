@@ -112,6 +112,24 @@ constexpr int ID_SERVER_REDIRECT = 256;
 constexpr int ID_VEHICLE_ENTRY_REFUSED = 163;
 constexpr int ID_PLAYER_BYTE_TRIPLE_RELAY = 164;
 constexpr int ID_RADAR_POSITIONS = 197;
+// Scripted content.
+constexpr int ID_KEY_BINDS = 221;
+constexpr int ID_WEAPON_DATA = 222;
+constexpr int ID_MAP_MARKER_SHOW = 223;
+constexpr int ID_MAP_MARKER_HIDE = 224;
+constexpr int ID_RADIO_STREAM = 225;
+constexpr int ID_SCREEN_IMAGE_SHOW = 226;
+constexpr int ID_SCREEN_IMAGE_HIDE = 227;
+constexpr int ID_SCREEN_IMAGE_PAIR_A = 228;
+constexpr int ID_SCREEN_IMAGE_PAIR_B = 229;
+constexpr int ID_SCREEN_IMAGE_FLOAT = 230;
+constexpr int ID_SCREEN_IMAGE_BYTE_A = 231;
+// A screen text's flag update travels under this id too.
+constexpr int ID_SCREEN_IMAGE_BYTE_B = 232;
+constexpr int ID_SCREEN_TEXT_SHOW = 233;
+constexpr int ID_SCREEN_TEXT_HIDE = 234;
+constexpr int ID_SCREEN_TEXT_PAIR = 235;
+constexpr int ID_SCREEN_TEXT_VALUE = 236;
 
 // Vehicles, server to client.
 constexpr int ID_PLAYER_ENTERING_VEHICLE = 162;
