@@ -26,6 +26,45 @@ int32_t SendStyledMessage(int32_t nPlayerId, int32_t nStyle, const char* szForma
 // Server settings and control.
 int32_t ShutdownServer();
 
+// Content: weapon data overrides, key binds, map markers, screen images and
+// texts, radio streams (slots 86-117).
+int32_t SetWeaponDataField(int32_t nWeapon, int32_t nField, double dValue);
+double GetWeaponDataField(int32_t nWeapon, int32_t nField);
+int32_t ResetWeaponDataField(int32_t nWeapon, int32_t nField);
+int32_t IsWeaponDataFieldModified(int32_t nWeapon, int32_t nField);
+int32_t ResetWeaponDataFields(int32_t nWeapon);
+int32_t ResetAllWeaponDataFields();
+int32_t GetFreeKeyBindId();
+int32_t GetKeyBindData(int32_t nBindId, int32_t* pOnRelease, uint32_t* pKey1, uint32_t* pKey2, uint32_t* pKey3);
+int32_t RegisterKeyBind(int32_t nBindId, int32_t bOnRelease, uint32_t nKey1, uint32_t nKey2, uint32_t nKey3);
+int32_t RemoveKeyBind(int32_t nBindId);
+void RemoveAllKeyBinds();
+int32_t AddMapMarker(int32_t nIndex, int32_t nWorld, int32_t nValue1, int32_t nValue2, int32_t nValue3, float fX,
+                     float fY, float fZ);
+void RemoveMapMarker(int32_t nIndex);
+int32_t GetMapMarkerInfo(int32_t nIndex, int32_t* pWorld, float* pX, float* pY, float* pZ, int32_t* pValue1,
+                         int32_t* pValue2, int32_t* pValue3);
+int32_t AddScreenImage(int32_t nImageId, const char* szText, int32_t nPairAFirst, int32_t nPairASecond,
+                       int32_t nPairBFirst, int32_t nPairBSecond, float fValue, int32_t nByteA, int32_t bByteB);
+void RemoveScreenImage(int32_t nImageId);
+void ShowScreenImage(int32_t nImageId, int32_t nPlayerId);
+void HideScreenImage(int32_t nImageId, int32_t nPlayerId);
+void UpdateScreenImagePairA(int32_t nImageId, int32_t nPlayerId, int32_t nFirst, int32_t nSecond);
+void UpdateScreenImagePairB(int32_t nImageId, int32_t nPlayerId, int32_t nFirst, int32_t nSecond);
+void UpdateScreenImageFloat(int32_t nImageId, int32_t nPlayerId, float fValue);
+void UpdateScreenImageByteA(int32_t nImageId, int32_t nPlayerId, int32_t nByteA);
+void UpdateScreenImageByteB(int32_t nImageId, int32_t nPlayerId, int32_t bByteB);
+int32_t AddScreenText(int32_t nTextId, const char* szText, int32_t nPairFirst, int32_t nPairSecond, int32_t nValue,
+                      int32_t bFlag);
+void RemoveScreenText(int32_t nTextId);
+void ShowScreenText(int32_t nTextId, int32_t nPlayerId);
+void HideScreenText(int32_t nTextId, int32_t nPlayerId);
+void UpdateScreenTextPair(int32_t nTextId, int32_t nPlayerId, int32_t nFirst, int32_t nSecond);
+void UpdateScreenTextValue(int32_t nTextId, int32_t nPlayerId, int32_t nValue);
+void UpdateScreenTextFlag(int32_t nTextId, int32_t nPlayerId, int32_t bFlag);
+int32_t AddRadioStream(int32_t nStreamId, const char* szName, const char* szText, int32_t bFlag);
+int32_t RemoveRadioStream(int32_t nStreamId);
+
 // Players: administration, address, kick and ban, lookup, presence.
 int32_t IsPlayerAdmin(int32_t nPlayerId);
 int32_t SetPlayerAdmin(int32_t nPlayerId, int32_t bAdmin);

@@ -137,48 +137,48 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.ClearWorldKeys = PluginApi::ClearWorldKeys;               // 85
 
     // Weapon data overrides (64-bit values)
-    Unbuilt<0>(t.SetWeaponDataField);                           // 86
-    Unbuilt<0>(t.GetWeaponDataField);                           // 87
-    Unbuilt<0>(t.ResetWeaponDataField);                         // 88
-    Unbuilt<0>(t.IsWeaponDataFieldModified);                    // 89
-    Unbuilt<0>(t.ResetWeaponDataFields);                        // 90
-    Unbuilt<0>(t.ResetAllWeaponDataFields);                     // 91
+    t.SetWeaponDataField = PluginApi::SetWeaponDataField;       // 86
+    t.GetWeaponDataField = PluginApi::GetWeaponDataField;       // 87
+    t.ResetWeaponDataField = PluginApi::ResetWeaponDataField;   // 88
+    t.IsWeaponDataFieldModified = PluginApi::IsWeaponDataFieldModified; // 89
+    t.ResetWeaponDataFields = PluginApi::ResetWeaponDataFields; // 90
+    t.ResetAllWeaponDataFields = PluginApi::ResetAllWeaponDataFields; // 91
 
     // Key binds
-    Unbuilt<-1>(t.GetFreeKeyBindId);                            // 92
-    Unbuilt<0>(t.GetKeyBindData);                               // 93
-    Unbuilt<0>(t.RegisterKeyBind);                              // 94
-    Unbuilt<0>(t.RemoveKeyBind);                                // 95
-    Unbuilt<0>(t.RemoveAllKeyBinds);                            // 96
+    t.GetFreeKeyBindId = PluginApi::GetFreeKeyBindId;           // 92
+    t.GetKeyBindData = PluginApi::GetKeyBindData;               // 93
+    t.RegisterKeyBind = PluginApi::RegisterKeyBind;             // 94
+    t.RemoveKeyBind = PluginApi::RemoveKeyBind;                 // 95
+    t.RemoveAllKeyBinds = PluginApi::RemoveAllKeyBinds;         // 96
 
     // Map markers
-    Unbuilt<-1>(t.AddMapMarker);                                // 97
-    Unbuilt<0>(t.RemoveMapMarker);                              // 98
-    Unbuilt<0>(t.GetMapMarkerInfo);                             // 99
+    t.AddMapMarker = PluginApi::AddMapMarker;                   // 97
+    t.RemoveMapMarker = PluginApi::RemoveMapMarker;             // 98
+    t.GetMapMarkerInfo = PluginApi::GetMapMarkerInfo;           // 99
 
     // Screen images (player id -1 addresses everybody)
-    Unbuilt<-1>(t.AddScreenImage);                              // 100
-    Unbuilt<0>(t.RemoveScreenImage);                            // 101
-    Unbuilt<0>(t.ShowScreenImage);                              // 102
-    Unbuilt<0>(t.HideScreenImage);                              // 103
-    Unbuilt<0>(t.UpdateScreenImagePairA);                       // 104
-    Unbuilt<0>(t.UpdateScreenImagePairB);                       // 105
-    Unbuilt<0>(t.UpdateScreenImageFloat);                       // 106
-    Unbuilt<0>(t.UpdateScreenImageByteA);                       // 107
-    Unbuilt<0>(t.UpdateScreenImageByteB);                       // 108
+    t.AddScreenImage = PluginApi::AddScreenImage;               // 100
+    t.RemoveScreenImage = PluginApi::RemoveScreenImage;         // 101
+    t.ShowScreenImage = PluginApi::ShowScreenImage;             // 102
+    t.HideScreenImage = PluginApi::HideScreenImage;             // 103
+    t.UpdateScreenImagePairA = PluginApi::UpdateScreenImagePairA; // 104
+    t.UpdateScreenImagePairB = PluginApi::UpdateScreenImagePairB; // 105
+    t.UpdateScreenImageFloat = PluginApi::UpdateScreenImageFloat; // 106
+    t.UpdateScreenImageByteA = PluginApi::UpdateScreenImageByteA; // 107
+    t.UpdateScreenImageByteB = PluginApi::UpdateScreenImageByteB; // 108
 
     // Screen texts (player id -1 addresses everybody)
-    Unbuilt<-1>(t.AddScreenText);                               // 109
-    Unbuilt<0>(t.RemoveScreenText);                             // 110
-    Unbuilt<0>(t.ShowScreenText);                               // 111
-    Unbuilt<0>(t.HideScreenText);                               // 112
-    Unbuilt<0>(t.UpdateScreenTextPair);                         // 113
-    Unbuilt<0>(t.UpdateScreenTextValue);                        // 114
-    Unbuilt<0>(t.UpdateScreenTextFlag);                         // 115
+    t.AddScreenText = PluginApi::AddScreenText;                 // 109
+    t.RemoveScreenText = PluginApi::RemoveScreenText;           // 110
+    t.ShowScreenText = PluginApi::ShowScreenText;               // 111
+    t.HideScreenText = PluginApi::HideScreenText;               // 112
+    t.UpdateScreenTextPair = PluginApi::UpdateScreenTextPair;   // 113
+    t.UpdateScreenTextValue = PluginApi::UpdateScreenTextValue; // 114
+    t.UpdateScreenTextFlag = PluginApi::UpdateScreenTextFlag;   // 115
 
     // Radio streams
-    Unbuilt<0>(t.AddRadioStream);                               // 116
-    Unbuilt<0>(t.RemoveRadioStream);                            // 117
+    t.AddRadioStream = PluginApi::AddRadioStream;               // 116
+    t.RemoveRadioStream = PluginApi::RemoveRadioStream;         // 117
 
     // Player classes and the class-selection scene
     t.SetUseClasses = PluginApi::SetUseClasses;                 // 118

@@ -46,6 +46,8 @@ static void RunTable(const char* szPhase, int bNested)
     PluginRecord record;
     char szText[32];
     float fX = 1.0f, fY = 1.0f, fZ = 1.0f;
+    int32_t nOut = 5;
+    uint32_t nKey = 5;
     uint32_t nSize = 0;
     uint64_t nTime = 0;
     memset(&settings, 0, sizeof(settings));
@@ -83,6 +85,38 @@ static void RunTable(const char* szPhase, int bNested)
             {83, f->AddWorldKey(1, 2, 3, 4), 0},
             {84, f->RemoveWorldKey(1, 2, 3, 4), 0},
             {85, f->ClearWorldKeys(), 0},
+            {86, f->SetWeaponDataField(12, 2, 35.5), 0},
+            {87, f->GetWeaponDataField(12, 2), 0.0},
+            {88, f->ResetWeaponDataField(12, 2), 0},
+            {89, f->IsWeaponDataFieldModified(12, 2), 0},
+            {90, f->ResetWeaponDataFields(12), 0},
+            {91, f->ResetAllWeaponDataFields(), 0},
+            {92, f->GetFreeKeyBindId(), -1},
+            {93, f->GetKeyBindData(4, &nOut, &nKey, &nKey, &nKey), 0},
+            {94, f->RegisterKeyBind(4, 1, 17, 18, 19), 0},
+            {95, f->RemoveKeyBind(4), 0},
+            {96, (f->RemoveAllKeyBinds(), 0), 0},
+            {97, f->AddMapMarker(-1, 0, 1, 2, 3, 1.0f, 2.0f, 3.0f), -1},
+            {98, (f->RemoveMapMarker(0), 0), 0},
+            {99, f->GetMapMarkerInfo(0, &nOut, &fX, &fY, &fZ, &nOut, &nOut, &nOut), 0},
+            {100, f->AddScreenImage(-1, "x", 1, 2, 3, 4, 1.0f, 5, 1), -1},
+            {101, (f->RemoveScreenImage(0), 0), 0},
+            {102, (f->ShowScreenImage(0, -1), 0), 0},
+            {103, (f->HideScreenImage(0, -1), 0), 0},
+            {104, (f->UpdateScreenImagePairA(0, -1, 1, 2), 0), 0},
+            {105, (f->UpdateScreenImagePairB(0, ABSENT, 1, 2), 0), 0},
+            {106, (f->UpdateScreenImageFloat(0, -1, 1.0f), 0), 0},
+            {107, (f->UpdateScreenImageByteA(0, -1, 1), 0), 0},
+            {108, (f->UpdateScreenImageByteB(0, ABSENT, 1), 0), 0},
+            {109, f->AddScreenText(-1, "x", 1, 2, 3, 1), -1},
+            {110, (f->RemoveScreenText(0), 0), 0},
+            {111, (f->ShowScreenText(0, -1), 0), 0},
+            {112, (f->HideScreenText(0, ABSENT), 0), 0},
+            {113, (f->UpdateScreenTextPair(0, -1, 1, 2), 0), 0},
+            {114, (f->UpdateScreenTextValue(0, -1, 1), 0), 0},
+            {115, (f->UpdateScreenTextFlag(0, ABSENT, 1), 0), 0},
+            {116, f->AddRadioStream(11, "abc", "xyz", 1), 0},
+            {117, f->RemoveRadioStream(11), 0},
             {118, f->SetUseClasses(1), 0},
             {119, f->GetUseClasses(), 0},
             {120, f->GetPlayerClassIndex(ABSENT), 0},

@@ -10,6 +10,9 @@
  *                       PrivateMessage, Update
  *   Mark <text>         a coloured line "mark <text>" to everybody
  *
+ * A typed line may hold several commands separated by ';': they run one
+ * after the other within the same server tick.
+ *
  * Each call is written to "calls_<name>.txt" as "<command> -> <result>". */
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,11 +22,15 @@
 
 #define MAX_ARGS 16
 #define MARK_COLOUR 0x4D41524Bu
+#define OUT_SENTINEL 77
 
 typedef void (*GenericFn)(void);
 
-/* Argument letters: i int32, u uint32, f float; a leading result letter:
- * i int32, f float; "p" getters take three float out-pointers. */
+/* Argument letters: i int32, u uint32, f float, d double, s text ("(null)"
+ * passes a null pointer); a leading result letter: i int32, f float, d
+ * double, v none; "p" getters take three float out-pointers, and the
+ * signatures with capitals (I int32*, U uint32*, F float*) take out-pointers
+ * that start as OUT_SENTINEL and are printed after the result. */
 typedef struct DriverCall {
     const char* szName;
     const char* szSignature;
@@ -57,7 +64,7 @@ static int s_nKickOn;
 static int32_t s_nSpawnAnswer = 1;
 static int32_t s_nChatAnswer = 1;
 static int32_t s_nPrivateMessageAnswer = 1;
-static DriverCall s_aCalls[128];
+static DriverCall s_aCalls[256];
 static int s_nCalls;
 
 #define CALL(name, signature) \
@@ -102,6 +109,19 @@ static void FillCalls(void)
     CALL(ClearPlayerWeapons, "ii");
     CALL(SetPlayerCamera, "iiffffff"); CALL(RestorePlayerCamera, "ii"); CALL(IsPlayerCameraControlled, "ii");
     CALL(SendPlayerEvent167, "iiii");
+    CALL(SetPlayerSecondaryWorld, "iii");
+    CALL(SetWeaponDataField, "iiid"); CALL(GetWeaponDataField, "dii"); CALL(ResetWeaponDataField, "iii");
+    CALL(IsWeaponDataFieldModified, "iii"); CALL(ResetWeaponDataFields, "ii"); CALL(ResetAllWeaponDataFields, "i");
+    CALL(GetFreeKeyBindId, "i"); CALL(GetKeyBindData, "iiIUUU"); CALL(RegisterKeyBind, "iiiuuu");
+    CALL(RemoveKeyBind, "ii"); CALL(RemoveAllKeyBinds, "v");
+    CALL(AddMapMarker, "iiiiiifff"); CALL(RemoveMapMarker, "vi"); CALL(GetMapMarkerInfo, "iiIFFFIII");
+    CALL(AddScreenImage, "iisiiiifii"); CALL(RemoveScreenImage, "vi"); CALL(ShowScreenImage, "vii");
+    CALL(HideScreenImage, "vii"); CALL(UpdateScreenImagePairA, "viiii"); CALL(UpdateScreenImagePairB, "viiii");
+    CALL(UpdateScreenImageFloat, "viif"); CALL(UpdateScreenImageByteA, "viii"); CALL(UpdateScreenImageByteB, "viii");
+    CALL(AddScreenText, "iisiiii"); CALL(RemoveScreenText, "vi"); CALL(ShowScreenText, "vii");
+    CALL(HideScreenText, "vii"); CALL(UpdateScreenTextPair, "viiii"); CALL(UpdateScreenTextValue, "viii");
+    CALL(UpdateScreenTextFlag, "viii");
+    CALL(AddRadioStream, "iissi"); CALL(RemoveRadioStream, "ii");
 }
 
 static void Record(const char* szCommand, const char* szResult)
@@ -118,6 +138,8 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
     const char* sig = pCall->szSignature;
     int32_t i[MAX_ARGS];
     float f[MAX_ARGS];
+    double d[MAX_ARGS];
+    const char* s[MAX_ARGS];
     int n;
     if (strcmp(sig, "p") == 0) {
         float x = -1.0f, y = -1.0f, z = -1.0f;
@@ -128,15 +150,55 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         snprintf(szResult, nSize, "%d %g %g %g", r, (double)x, (double)y, (double)z);
         return 1;
     }
+    if (strcmp(sig, "iiIUUU") == 0) {
+        int32_t a = OUT_SENTINEL;
+        uint32_t b = OUT_SENTINEL, c = OUT_SENTINEL, e = OUT_SENTINEL;
+        int32_t r;
+        if (argc != 1)
+            return 0;
+        r = ((int32_t (*)(int32_t, int32_t*, uint32_t*, uint32_t*, uint32_t*))pCall->pfn)(atoi(argv[0]), &a, &b, &c,
+                                                                                          &e);
+        snprintf(szResult, nSize, "%d %d %u %u %u", r, a, b, c, e);
+        return 1;
+    }
+    if (strcmp(sig, "iiIFFFIII") == 0) {
+        int32_t a = OUT_SENTINEL, b = OUT_SENTINEL, c = OUT_SENTINEL, e = OUT_SENTINEL;
+        float x = OUT_SENTINEL, y = OUT_SENTINEL, z = OUT_SENTINEL;
+        int32_t r;
+        if (argc != 1)
+            return 0;
+        r = ((int32_t (*)(int32_t, int32_t*, float*, float*, float*, int32_t*, int32_t*, int32_t*))pCall->pfn)(
+            atoi(argv[0]), &a, &x, &y, &z, &b, &c, &e);
+        snprintf(szResult, nSize, "%d %d %g %g %g %d %d %d", r, a, (double)x, (double)y, (double)z, b, c, e);
+        return 1;
+    }
     if ((int)strlen(sig) - 1 != argc)
         return 0;
     for (n = 0; n < argc; n++) {
         i[n] = sig[n + 1] == 'u' ? (int32_t)strtoul(argv[n], NULL, 0) : (int32_t)strtol(argv[n], NULL, 0);
         f[n] = (float)atof(argv[n]);
+        d[n] = strtod(argv[n], NULL);
+        s[n] = strcmp(argv[n], "(null)") == 0 ? NULL : argv[n];
     }
 #define FN(type) ((type)pCall->pfn)
     if (strcmp(sig, "fi") == 0) {
         snprintf(szResult, nSize, "%g", (double)FN(float (*)(int32_t))(i[0]));
+        return 1;
+    }
+    if (strcmp(sig, "dii") == 0) {
+        snprintf(szResult, nSize, "%.17g", FN(double (*)(int32_t, int32_t))(i[0], i[1]));
+        return 1;
+    }
+    if (sig[0] == 'v') {
+        if (strcmp(sig, "v") == 0) FN(void (*)(void))();
+        else if (strcmp(sig, "vi") == 0) FN(void (*)(int32_t))(i[0]);
+        else if (strcmp(sig, "vii") == 0) FN(void (*)(int32_t, int32_t))(i[0], i[1]);
+        else if (strcmp(sig, "viii") == 0) FN(void (*)(int32_t, int32_t, int32_t))(i[0], i[1], i[2]);
+        else if (strcmp(sig, "viiii") == 0) FN(void (*)(int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3]);
+        else if (strcmp(sig, "viif") == 0) FN(void (*)(int32_t, int32_t, float))(i[0], i[1], f[2]);
+        else
+            return 0;
+        snprintf(szResult, nSize, "done");
         return 1;
     }
     {
@@ -157,6 +219,22 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
                                                                                           i[5], i[6]);
         else if (strcmp(sig, "iiifff") == 0)
             r = FN(int32_t (*)(int32_t, int32_t, float, float, float))(i[0], i[1], f[2], f[3], f[4]);
+        else if (strcmp(sig, "iiid") == 0) r = FN(int32_t (*)(int32_t, int32_t, double))(i[0], i[1], d[2]);
+        else if (strcmp(sig, "iiiuuu") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, uint32_t, uint32_t, uint32_t))(i[0], i[1], (uint32_t)i[2],
+                                                                                (uint32_t)i[3], (uint32_t)i[4]);
+        else if (strcmp(sig, "iiiiiifff") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float))(i[0], i[1], i[2],
+                                                                                                  i[3], i[4], f[5],
+                                                                                                  f[6], f[7]);
+        else if (strcmp(sig, "iisiiiifii") == 0)
+            r = FN(int32_t (*)(int32_t, const char*, int32_t, int32_t, int32_t, int32_t, float, int32_t, int32_t))(
+                i[0], s[1], i[2], i[3], i[4], i[5], f[6], i[7], i[8]);
+        else if (strcmp(sig, "iisiiii") == 0)
+            r = FN(int32_t (*)(int32_t, const char*, int32_t, int32_t, int32_t, int32_t))(i[0], s[1], i[2], i[3],
+                                                                                        i[4], i[5]);
+        else if (strcmp(sig, "iissi") == 0)
+            r = FN(int32_t (*)(int32_t, const char*, const char*, int32_t))(i[0], s[1], s[2], i[3]);
         else if (strcmp(sig, "iiiiffffiiiiii") == 0)
             r = FN(int32_t (*)(int32_t, int32_t, int32_t, float, float, float, float, int32_t, int32_t, int32_t,
                                int32_t, int32_t, int32_t))(i[0], i[1], i[2], f[3], f[4], f[5], f[6], i[7], i[8], i[9],
@@ -231,8 +309,17 @@ static int32_t OnServerInitialise(void)
 
 static int32_t OnPlayerCommand(int32_t nPlayer, const char* szText)
 {
+    char szLine[512];
+    char* pCommand;
+    char* pNext;
     (void)nPlayer;
-    Execute(szText);
+    snprintf(szLine, sizeof(szLine), "%s", szText);
+    for (pCommand = szLine; pCommand; pCommand = pNext) {
+        pNext = strchr(pCommand, ';');
+        if (pNext)
+            *pNext++ = 0;
+        Execute(pCommand);
+    }
     return 1;
 }
 
