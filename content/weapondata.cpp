@@ -1,11 +1,10 @@
 #include "content/weapondata.h"
 
-#include <cfloat>
 #include <cmath>
-#include <cstring>
 
 #include "BitStream.h"
 #include "content/contentsend.h"
+#include "core/tuningword.h"
 #include "net/netserver.h"
 #include "net/protocol.h"
 
@@ -15,13 +14,10 @@ namespace
 {
 // Bit n set: field n holds an integer (1, 3-6, 14, 22-25); the rest floats.
 constexpr uint32_t INTEGER_FIELD_MASK = 0x3C0407A;
-constexpr int MAX_ENTRIES_PER_MESSAGE = 20;
 constexpr uint8_t EVERY_WEAPON = 255;
 constexpr uint8_t FIELD_RESET_FLAG = 0x80;
 constexpr uint8_t EVERY_FIELD = 0;
 constexpr uint32_t RESET_VALUE = 0xFFFFFFFF;
-// 2^63: the first double above the int64 range.
-constexpr double INT64_LIMIT = 9223372036854775808.0;
 
 // The built-in defaults of fields 1..25 of weapons 0..33, as the nearest
 // float32 of each value. Field 1 is the weapon's kind, 22 and 23 model
@@ -92,33 +88,14 @@ bool IsWeaponDataIntegerField(int nField)
 
 uint32_t EncodeWeaponDataValue(int nField, double dValue)
 {
-    if (std::isnan(dValue))
-        return 0;
-    if (IsWeaponDataIntegerField(nField))
-    {
-        // Clamped first: converting a double outside the int64 range is undefined.
-        int64_t nValue;
-        if (dValue >= INT64_LIMIT)
-            nValue = INT64_MAX;
-        else if (dValue < -INT64_LIMIT)
-            nValue = INT64_MIN;
-        else
-            nValue = static_cast<int64_t>(dValue);
-        return static_cast<uint32_t>(static_cast<uint64_t>(nValue));
-    }
-    const float fValue = static_cast<float>(std::fmax(-FLT_MAX, std::fmin(FLT_MAX, dValue)));
-    uint32_t nWord;
-    memcpy(&nWord, &fValue, sizeof(nWord));
+    uint32_t nWord = 0;
+    TuningWord::Encode(IsWeaponDataIntegerField(nField), dValue, nWord);
     return nWord;
 }
 
 double DecodeWeaponDataValue(int nField, uint32_t nWord)
 {
-    if (IsWeaponDataIntegerField(nField))
-        return static_cast<double>(nWord);
-    float fValue;
-    memcpy(&fValue, &nWord, sizeof(fValue));
-    return fValue;
+    return TuningWord::Decode(IsWeaponDataIntegerField(nField), nWord);
 }
 
 bool SetWeaponDataValue(int nWeapon, int nField, double dValue)
@@ -190,29 +167,18 @@ void SendWeaponDataValue(CPlayer* pPlayer, int nWeapon, int nField, uint32_t nWo
 
 void SendWeaponDataValues(CPlayer* pPlayer, const CWeaponDataMap& map)
 {
-    size_t nRemaining = map.size();
-    int nInBatch = 0;
     RakNet::BitStream stream;
-    for (const auto& [key, nWord] : map)
-    {
-        if (nInBatch == MAX_ENTRIES_PER_MESSAGE)
+    TuningWord::ForEachBatch(
+        map,
+        [&](size_t nCount)
         {
-            Send(pPlayer, stream);
             stream.Reset();
-            nInBatch = 0;
-        }
-        if (nInBatch == 0)
-        {
             CNetServer::WriteMessageId(stream, Protocol::ID_WEAPON_DATA);
-            stream.Write(
-                static_cast<uint8_t>(nRemaining < MAX_ENTRIES_PER_MESSAGE ? nRemaining : MAX_ENTRIES_PER_MESSAGE));
-        }
-        WriteEntry(stream, key.first, key.second, nWord);
-        nInBatch++;
-        nRemaining--;
-    }
-    if (nInBatch != 0)
-        Send(pPlayer, stream);
+            stream.Write(static_cast<uint8_t>(nCount));
+        },
+        [&](const CWeaponDataMap::value_type& entry)
+        { WriteEntry(stream, entry.first.first, entry.first.second, entry.second); },
+        [&] { Send(pPlayer, stream); });
 }
 
 void SendWeaponDataTo(CPlayer* pPlayer)

@@ -18,9 +18,8 @@ using CWeaponDataMap = std::map<std::pair<int32_t, int32_t>, uint32_t>;
 extern CWeaponDataMap g_mapWeaponData;
 
 bool IsWeaponDataIntegerField(int nField);
-// Integer fields keep the low 32 bits of the value truncated toward zero and
-// clamped to the int64 range; float fields the nearest float32 of the value
-// clamped to +-FLT_MAX. NaN encodes as 0.
+// The word of a value, by the field's kind (core/tuningword.h); a value that
+// is not finite gives 0.
 uint32_t EncodeWeaponDataValue(int nField, double dValue);
 // Integer fields read back unsigned (a stored -1 is 4294967295).
 double DecodeWeaponDataValue(int nField, uint32_t nWord);

@@ -1,10 +1,8 @@
 #include "world/vehiclehandling.h"
 
-#include <cfloat>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
 
+#include "core/tuningword.h"
 #include "net/netserver.h"
 #include "net/protocol.h"
 
@@ -18,39 +16,16 @@ bool IsIntegerRule(int nRule)
 
 bool EncodeValue(int nRule, double dValue, int32_t& nWord)
 {
-    if (!std::isfinite(dValue))
+    uint32_t nBits = 0;
+    if (!TuningWord::Encode(IsIntegerRule(nRule), dValue, nBits))
         return false;
-    if (IsIntegerRule(nRule))
-    {
-        // 2^63 itself is already out of range for the conversion.
-        constexpr double TWO_TO_63 = 9223372036854775808.0;
-        int64_t nWhole;
-        if (dValue >= TWO_TO_63)
-            nWhole = INT64_MAX;
-        else if (dValue < -TWO_TO_63)
-            nWhole = INT64_MIN;
-        else
-            nWhole = static_cast<int64_t>(dValue);
-        nWord = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(nWhole)));
-        return true;
-    }
-    double dClamped = dValue;
-    if (dClamped > FLT_MAX)
-        dClamped = FLT_MAX;
-    else if (dClamped < -FLT_MAX)
-        dClamped = -FLT_MAX;
-    const float fValue = static_cast<float>(dClamped);
-    memcpy(&nWord, &fValue, sizeof(nWord));
+    nWord = static_cast<int32_t>(nBits);
     return true;
 }
 
 double DecodeValue(int nRule, int32_t nWord)
 {
-    if (IsIntegerRule(nRule))
-        return static_cast<double>(static_cast<uint32_t>(nWord));
-    float fValue;
-    memcpy(&fValue, &nWord, sizeof(fValue));
-    return fValue;
+    return TuningWord::Decode(IsIntegerRule(nRule), static_cast<uint32_t>(nWord));
 }
 
 double GetDefault(int nModel, int nRule, bool bOptionBit7, bool bOptionBit8, bool bOptionBit3)

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "BitStream.h"
+#include "core/tuningword.h"
 
 // Handling rules: numbered tuning values the clients apply to how vehicles
 // drive. The server stores each override as one 32-bit word, answers
@@ -74,29 +75,17 @@ public:
     // receives each finished message.
     template <typename TFn> void ForEachMessage(TFn fn) const
     {
-        size_t nRemaining = m_Rules.size();
-        int nInMessage = 0;
         RakNet::BitStream stream;
-        for (const auto& entry : m_Rules)
-        {
-            if (nInMessage == 0)
+        TuningWord::ForEachBatch(
+            m_Rules,
+            [&](size_t nCount)
             {
                 stream.Reset();
-                const size_t nCount = nRemaining < VehicleHandling::RULES_PER_MESSAGE
-                                          ? nRemaining
-                                          : static_cast<size_t>(VehicleHandling::RULES_PER_MESSAGE);
                 VehicleHandling::BeginMessage(stream, static_cast<int>(nCount));
-            }
-            VehicleHandling::WriteEntry(stream, entry.first.first, entry.first.second, entry.second);
-            nRemaining--;
-            if (++nInMessage == VehicleHandling::RULES_PER_MESSAGE)
-            {
-                fn(stream);
-                nInMessage = 0;
-            }
-        }
-        if (nInMessage != 0)
-            fn(stream);
+            },
+            [&](const std::pair<const TKey, int32_t>& entry)
+            { VehicleHandling::WriteEntry(stream, entry.first.first, entry.first.second, entry.second); },
+            [&] { fn(stream); });
     }
 
 private:
