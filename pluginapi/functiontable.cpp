@@ -137,30 +137,30 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.ClearWorldKeys = PluginApi::ClearWorldKeys;               // 85
 
     // Weapon data overrides (64-bit values)
-    t.SetWeaponDataField = PluginApi::SetWeaponDataField;       // 86
-    t.GetWeaponDataField = PluginApi::GetWeaponDataField;       // 87
-    t.ResetWeaponDataField = PluginApi::ResetWeaponDataField;   // 88
+    t.SetWeaponDataField = PluginApi::SetWeaponDataField;               // 86
+    t.GetWeaponDataField = PluginApi::GetWeaponDataField;               // 87
+    t.ResetWeaponDataField = PluginApi::ResetWeaponDataField;           // 88
     t.IsWeaponDataFieldModified = PluginApi::IsWeaponDataFieldModified; // 89
-    t.ResetWeaponDataFields = PluginApi::ResetWeaponDataFields; // 90
-    t.ResetAllWeaponDataFields = PluginApi::ResetAllWeaponDataFields; // 91
+    t.ResetWeaponDataFields = PluginApi::ResetWeaponDataFields;         // 90
+    t.ResetAllWeaponDataFields = PluginApi::ResetAllWeaponDataFields;   // 91
 
     // Key binds
-    t.GetFreeKeyBindId = PluginApi::GetFreeKeyBindId;           // 92
-    t.GetKeyBindData = PluginApi::GetKeyBindData;               // 93
-    t.RegisterKeyBind = PluginApi::RegisterKeyBind;             // 94
-    t.RemoveKeyBind = PluginApi::RemoveKeyBind;                 // 95
-    t.RemoveAllKeyBinds = PluginApi::RemoveAllKeyBinds;         // 96
+    t.GetFreeKeyBindId = PluginApi::GetFreeKeyBindId;   // 92
+    t.GetKeyBindData = PluginApi::GetKeyBindData;       // 93
+    t.RegisterKeyBind = PluginApi::RegisterKeyBind;     // 94
+    t.RemoveKeyBind = PluginApi::RemoveKeyBind;         // 95
+    t.RemoveAllKeyBinds = PluginApi::RemoveAllKeyBinds; // 96
 
     // Map markers
-    t.AddMapMarker = PluginApi::AddMapMarker;                   // 97
-    t.RemoveMapMarker = PluginApi::RemoveMapMarker;             // 98
-    t.GetMapMarkerInfo = PluginApi::GetMapMarkerInfo;           // 99
+    t.AddMapMarker = PluginApi::AddMapMarker;         // 97
+    t.RemoveMapMarker = PluginApi::RemoveMapMarker;   // 98
+    t.GetMapMarkerInfo = PluginApi::GetMapMarkerInfo; // 99
 
     // Screen images (player id -1 addresses everybody)
-    t.AddScreenImage = PluginApi::AddScreenImage;               // 100
-    t.RemoveScreenImage = PluginApi::RemoveScreenImage;         // 101
-    t.ShowScreenImage = PluginApi::ShowScreenImage;             // 102
-    t.HideScreenImage = PluginApi::HideScreenImage;             // 103
+    t.AddScreenImage = PluginApi::AddScreenImage;                 // 100
+    t.RemoveScreenImage = PluginApi::RemoveScreenImage;           // 101
+    t.ShowScreenImage = PluginApi::ShowScreenImage;               // 102
+    t.HideScreenImage = PluginApi::HideScreenImage;               // 103
     t.UpdateScreenImagePairA = PluginApi::UpdateScreenImagePairA; // 104
     t.UpdateScreenImagePairB = PluginApi::UpdateScreenImagePairB; // 105
     t.UpdateScreenImageFloat = PluginApi::UpdateScreenImageFloat; // 106
@@ -177,8 +177,8 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.UpdateScreenTextFlag = PluginApi::UpdateScreenTextFlag;   // 115
 
     // Radio streams
-    t.AddRadioStream = PluginApi::AddRadioStream;               // 116
-    t.RemoveRadioStream = PluginApi::RemoveRadioStream;         // 117
+    t.AddRadioStream = PluginApi::AddRadioStream;       // 116
+    t.RemoveRadioStream = PluginApi::RemoveRadioStream; // 117
 
     // Player classes and the class-selection scene
     t.SetUseClasses = PluginApi::SetUseClasses;                 // 118
