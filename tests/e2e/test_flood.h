@@ -13,9 +13,26 @@
 
 #include "tests/e2e/harness/serverprocess.h"
 #include "tests/e2e/test_query_udp.h"
+#include "tools/testclient/gameclient.h"
 
 namespace QueryTest
 {
+// A flooder's own request after its flood. The server reads a connection's
+// datagrams and ordered messages in turn, so the answer also shows that it
+// has read the whole flood. A joined client asks for the player list, an
+// unjoined one joins as strName.
+inline testing::AssertionResult AnswersFlooder(CGameClient& client, bool bJoined, const std::string& strName)
+{
+    if (bJoined)
+        return AnswersPlayerList(client);
+    SJoinRequest join;
+    join.strName = strName;
+    client.SendJoinRequest(join);
+    if (!client.WaitFor(Protocol::ID_JOIN_INFO, nullptr, LIVENESS_MS))
+        return testing::AssertionFailure() << "join not answered within " << LIVENESS_MS << " ms";
+    return testing::AssertionSuccess();
+}
+
 // Sent in batches that fit the server's socket buffer, each drained before the
 // next, so every datagram reaches the server.
 constexpr int BATCH = 200;

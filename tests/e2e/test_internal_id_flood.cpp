@@ -75,11 +75,10 @@ protected:
     {
         static int s_nConnection = 0;
         const SFloodCase& c = GetParam();
-        SJoinRequest join;
-        join.strName = "Flooder" + std::to_string(++s_nConnection);
+        const std::string strName = "Flooder" + std::to_string(++s_nConnection);
         CGameClient client;
         if (c.bJoined)
-            EXPECT_TRUE(client.Join(m_nPort, join.strName));
+            EXPECT_TRUE(client.Join(m_nPort, strName));
         else
             EXPECT_TRUE(client.Connect(m_nPort, "", 1, 5000));
         if (HasFailure())
@@ -91,16 +90,7 @@ protected:
             client.SendRaw(message.data(), c.messages.nLength, RELIABLE_ORDERED);
         EXPECT_TRUE(client.WaitForSendsAcknowledged(SEND_TIMEOUT_MS)) << "flood of " << int(nId) << " not delivered";
 
-        if (c.bJoined)
-        {
-            EXPECT_TRUE(AnswersPlayerList(client)) << "after a flood of " << int(nId);
-        }
-        else
-        {
-            client.SendJoinRequest(join);
-            EXPECT_TRUE(client.WaitFor(Protocol::ID_JOIN_INFO, nullptr, LIVENESS_MS))
-                << "join not answered after a flood of " << int(nId);
-        }
+        EXPECT_TRUE(AnswersFlooder(client, c.bJoined, strName)) << "after a flood of " << int(nId);
         const long nResident = ServerResidentKb();
         EXPECT_TRUE(client.IsConnected());
         client.Disconnect(true);
