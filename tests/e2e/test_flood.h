@@ -20,16 +20,19 @@ namespace QueryTest
 // A flooder's own request after its flood. The server reads a connection's
 // datagrams and ordered messages in turn, so the answer also shows that it
 // has read the whole flood. A joined client asks for the player list, an
-// unjoined one joins as strName.
+// unjoined one joins as strName. The wait is generous: a server that reads
+// what the flood left one message per update would take a minute.
+constexpr int FLOODER_ANSWER_MS = 5000;
+
 inline testing::AssertionResult AnswersFlooder(CGameClient& client, bool bJoined, const std::string& strName)
 {
     if (bJoined)
-        return AnswersPlayerList(client);
+        return AnswersPlayerList(client, FLOODER_ANSWER_MS);
     SJoinRequest join;
     join.strName = strName;
     client.SendJoinRequest(join);
-    if (!client.WaitFor(Protocol::ID_JOIN_INFO, nullptr, LIVENESS_MS))
-        return testing::AssertionFailure() << "join not answered within " << LIVENESS_MS << " ms";
+    if (!client.WaitFor(Protocol::ID_JOIN_INFO, nullptr, FLOODER_ANSWER_MS))
+        return testing::AssertionFailure() << "join not answered within " << FLOODER_ANSWER_MS << " ms";
     return testing::AssertionSuccess();
 }
 

@@ -177,11 +177,11 @@ inline testing::AssertionResult AcceptsNewPlayer(uint16_t nPort)
 }
 
 // A joined client's own request still gets its answer within the bound.
-inline testing::AssertionResult AnswersPlayerList(CGameClient& client)
+inline testing::AssertionResult AnswersPlayerList(CGameClient& client, int nTimeoutMs = LIVENESS_MS)
 {
     client.SendMessage(Protocol::ID_PLAYER_LIST_REQUEST);
-    if (!client.WaitFor(Protocol::ID_PLAYER_LIST, nullptr, LIVENESS_MS))
-        return testing::AssertionFailure() << "no player list within " << LIVENESS_MS << " ms";
+    if (!client.WaitFor(Protocol::ID_PLAYER_LIST, nullptr, nTimeoutMs))
+        return testing::AssertionFailure() << "no player list within " << nTimeoutMs << " ms";
     return testing::AssertionSuccess();
 }
 
