@@ -179,11 +179,18 @@ void CServer::KickPlayer(int nPlayerId, uint8_t bSilent)
     ClearConnection(nPlayerId);
 }
 
-void CServer::BanPlayer(int nPlayerId)
+bool CServer::BanPlayer(int nPlayerId)
 {
     CPlayer* pPlayer = m_pPlayerPool ? m_pPlayerPool->Get(nPlayerId) : nullptr;
     if (pPlayer && !pPlayer->IsDeletePending())
     {
+        // A connection that has just gone has no address left: the ban would
+        // be of 0.0.0.0, which names nobody. Its close notice removes him.
+        if (g_pNetServer->GetPlayerIP(nPlayerId) == 0)
+        {
+            LogMessage("Not banning player ID %d: his connection has already gone.", nPlayerId);
+            return false;
+        }
         char szAddress[20];
         pPlayer->GetIPText(szAddress, sizeof(szAddress));
         AddBan(szAddress);
@@ -192,6 +199,7 @@ void CServer::BanPlayer(int nPlayerId)
     }
     g_pNetServer->KickPlayer(nPlayerId, false);
     ClearConnection(nPlayerId);
+    return true;
 }
 
 void CServer::ClearConnection(int nPlayerId)

@@ -18,14 +18,26 @@ SClockReading ReadMonotonic()
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return {static_cast<int64_t>(ts.tv_sec), static_cast<int64_t>(ts.tv_nsec / 1000)};
 }
-}
 
-uint32_t GetTimeMs()
+uint32_t s_nTimeOffset = 0;
+
+uint32_t ElapsedMs()
 {
     static const SClockReading s_Base = ReadMonotonic();
     const SClockReading now = ReadMonotonic();
     const int64_t nMs = 1000 * (now.nSeconds - s_Base.nSeconds) + (now.nMicroseconds - s_Base.nMicroseconds) / 1000;
     return static_cast<uint32_t>(static_cast<uint64_t>(nMs));
+}
+}
+
+uint32_t GetTimeMs()
+{
+    return ElapsedMs() + s_nTimeOffset;
+}
+
+void SetTimeOrigin(uint32_t nOrigin)
+{
+    s_nTimeOffset = nOrigin - ElapsedMs();
 }
 
 double GetFrameDeltaSeconds()

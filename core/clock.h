@@ -5,6 +5,10 @@
 // Milliseconds since the first call, from a monotonic source; wraps after 2^32 ms.
 uint32_t GetTimeMs();
 
+// For tests: makes the current reading nOrigin, later ones counting on from
+// it, so the clock can be started just below its wrap.
+void SetTimeOrigin(uint32_t nOrigin);
+
 // Seconds since the previous call (0 on the first), for the frame event.
 double GetFrameDeltaSeconds();
 

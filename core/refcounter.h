@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cassert>
+#include "core/log.h"
 
 // Base of every world entity. A deletion requested while the entity is
 // locked is deferred to the last Unlock, so code that hands the entity to
@@ -21,14 +21,16 @@ public:
 	// True when this call deleted the entity; the caller must not touch it then.
 	bool Unlock()
 	{
-		// An unmatched Unlock is a caller bug: stop in debug builds.
-		assert(m_nLockCounter > 0);
-		// Release builds must not go negative: a counter below zero would let
-		// a later Lock/Unlock pair delete an entity that someone still holds,
+		// An unmatched Unlock is a caller bug, logged in every build so that
+		// it is seen. The counter must not go negative: below zero a later
+		// Lock/Unlock pair would delete an entity that someone still holds,
 		// or let RequestDelete skip deleting it. Ignoring the call keeps the
 		// counter at 0 and reports "not deleted", which is true.
 		if (m_nLockCounter <= 0)
+		{
+			LogMessage("Unlock without a matching Lock on an entity; ignored.");
 			return false;
+		}
 
 		if (--m_nLockCounter == 0 && m_bDeletePending && !m_bDeleted)
 		{

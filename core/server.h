@@ -75,7 +75,8 @@ public:
 
     // Kicking, banning and the ban list file.
     void KickPlayer(int nPlayerId, uint8_t bSilent);
-    void BanPlayer(int nPlayerId);
+    // False, and nothing done, for a player whose connection has already gone.
+    bool BanPlayer(int nPlayerId);
     bool AddBan(const char* szAddress);
     void RemoveBan(const char* szAddress);
     bool IsBanned(const char* szAddress);

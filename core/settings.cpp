@@ -161,37 +161,33 @@ void CServerSettings::ReadConfigFile(const char* szPath)
     if (!pFile)
         return;
 
-    char szLine[CONFIG_READ_SIZE];
-    bool bDiscarding = false;
-    while (fgets(szLine, sizeof(szLine), pFile))
+    // A line of more than 511 characters (its line end, LF or CRLF, not
+    // counted) is dropped whole, so its tail is never taken for a line of its
+    // own. Lengths count the bytes read, so a NUL inside a line neither ends
+    // the line nor hides what follows it; the line's text ends at the NUL.
+    char szLine[CONFIG_READ_SIZE + 1]; // 511 characters, a carriage return and the NUL
+    size_t nLength = 0;
+    bool bTooLong = false;
+    for (int c = fgetc(pFile);; c = fgetc(pFile))
     {
-        const size_t nLength = strlen(szLine);
-        bool bComplete = nLength > 0 && szLine[nLength - 1] == '\n';
-        if (!bComplete && nLength == sizeof(szLine) - 1)
+        if (c != EOF && c != '\n')
         {
-            // The buffer is full: the line is complete only if its line feed is next.
-            const int c = fgetc(pFile);
-            if (c == '\n' || c == EOF)
-                bComplete = true;
+            if (nLength < sizeof(szLine) - 1)
+                szLine[nLength++] = static_cast<char>(c);
             else
-                ungetc(c, pFile);
-        }
-        else if (!bComplete)
-            bComplete = true; // the last line of a file without a final line feed
-
-        // A line longer than the buffer is dropped whole, so its tail is never
-        // taken for a line of its own.
-        if (!bComplete)
-        {
-            bDiscarding = true;
+                bTooLong = true;
             continue;
         }
-        if (bDiscarding)
-        {
-            bDiscarding = false;
-            continue;
-        }
-        ParseConfigLine(szLine);
+        const bool bCarriageReturn = nLength > 0 && szLine[nLength - 1] == '\r';
+        if (nLength - (bCarriageReturn ? 1 : 0) > CONFIG_READ_SIZE - 1)
+            bTooLong = true;
+        szLine[nLength] = 0;
+        if (!bTooLong && nLength > 0)
+            ParseConfigLine(szLine);
+        if (c == EOF)
+            break;
+        nLength = 0;
+        bTooLong = false;
     }
     fclose(pFile);
 }

@@ -1,11 +1,12 @@
 #include "content/weapons.h"
+#include "core/clock.h"
 #include "players/anticheat.h"
 
 namespace AntiCheat
 {
 bool IsTrusted(uint32_t nIssued, uint32_t nIssueTime, uint32_t nAcknowledged, uint32_t nNow)
 {
-    if (nIssueTime + TRUST_GRACE_MS < nNow)
+    if (HasIntervalElapsed(nIssueTime, TRUST_GRACE_MS, nNow))
         return true;
     return nAcknowledged >= nIssued;
 }

@@ -132,11 +132,15 @@ CPlayer::~CPlayer()
     pPool->ClearSlot(m_nID);
 }
 
+// A state that plugin code sets inside the event (sending him back to class
+// selection, say) is the later one and stands.
 void CPlayer::SetState(uint8_t nState)
 {
     const uint8_t nOld = m_nState;
+    const uint8_t nSerial = ++m_nStateSerial;
     g_pPluginManager->NotifyStateChanged(this, nOld, nState);
-    m_nState = nState;
+    if (m_nStateSerial == nSerial)
+        m_nState = nState;
 }
 
 void CPlayer::SetClientFlag(uint8_t bFlag)

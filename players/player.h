@@ -173,6 +173,7 @@ public:
     void ExplodeProjectile(uint16_t nProjectileId, int32_t nVehicleId, float fX, float fY, float fZ);
     int FindProjectileSlot(uint16_t nProjectileId) const;
     void ClearProjectiles();
+    void ExpireProjectiles(uint32_t nNow);
 
     // Chat, commands, camera, relayed events and the one-receiver senders (playerchat.cpp).
     void Chat(const char* szText);
@@ -249,6 +250,7 @@ private:
     uint32_t m_nLastRadarTime;
     uint8_t m_nSyncKind;
     uint8_t m_nState;
+    uint8_t m_nStateSerial = 0; // counts SetState calls, to tell a nested one
     uint8_t m_bSpawned;
     uint8_t m_bAway;
     uint8_t m_bClientFlag;

@@ -37,9 +37,14 @@ int EnsureDefaultClass()
 }
 }
 
+// A plugin may send him back to class selection (or delete him) inside any
+// event fired below; each step then stops instead of applying a class to, or
+// answering for, a player who is no longer where the request found him.
 void CPlayer::RequestClass(int nStep)
 {
     CHold hold(this);
+    const bool bWasSpawned = m_bSpawned != 0;
+    const auto bStillThere = [&] { return !hold.Gone() && (m_bSpawned != 0) == bWasSpawned; };
     int32_t nReported = nStep;
     if (g_pServer->GetUseClasses())
     {
@@ -49,7 +54,7 @@ void CPlayer::RequestClass(int nStep)
         const PlayerClassData playerClass = *g_pServer->GetPlayerClass(m_nClassIndex);
         SetCamera(g_pServer->GetClassSelectCameraPos(), g_pServer->GetClassSelectCameraLookAt());
         SetPositionFromVector(g_pServer->GetClassSelectPlayerPos());
-        if (hold.Gone())
+        if (!bStillThere())
             return;
         SetTeam(playerClass.m_nTeam);
         SetSkin(playerClass.m_nSkin);
@@ -60,7 +65,7 @@ void CPlayer::RequestClass(int nStep)
         nReported = m_nClassIndex;
     }
     g_pPluginManager->NotifyClassRequest(this, nReported);
-    if (!hold.Gone())
+    if (bStillThere())
         Send(this, REQUEST_PROCESSED);
 }
 
@@ -106,10 +111,14 @@ void CPlayer::FinishSpawn()
     ClearWeapons(false);
     ClearProjectiles();
     SetSpawned();
+    // A plugin that sends him back to class selection inside an event below
+    // ends the spawn there: he is no longer spawned, so nothing more of it
+    // may reach him or the plugins.
+    const auto bStillSpawned = [&] { return !hold.Gone() && m_bSpawned; };
     if (bClasses)
     {
         SetPosition(playerClass.m_vecSpawnPos.x, playerClass.m_vecSpawnPos.y, playerClass.m_vecSpawnPos.z);
-        if (hold.Gone())
+        if (!bStillSpawned())
             return;
         SetHeading(playerClass.m_fSpawnHeading);
         SetTeam(playerClass.m_nTeam);
@@ -127,7 +136,7 @@ void CPlayer::FinishSpawn()
     if (m_pGrid)
         m_pGrid->Move(this, &m_GridNode, m_vecPosition.x, m_vecPosition.y);
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
-    if (hold.Gone())
+    if (!bStillSpawned())
         return;
     g_pPluginManager->NotifyPlayerSpawned(this);
     m_bSpawnPending = 0;

@@ -8,6 +8,7 @@
 #include "net/protocol.h"
 #include "net/syncdata.h"
 #include "players/playerpool.h"
+#include "players/playertimers.h"
 #include "players/syncrelay.h"
 #include "streaming/streamer.h"
 #include "world/object.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-constexpr uint32_t AWAY_AFTER_MS = 4000;
-constexpr uint32_t RADAR_INTERVAL_MS = 1500;
 constexpr uint8_t SEAT_ENTERING = 1;
 constexpr uint8_t SEAT_SEATED = 3;
 constexpr int PASSENGER_SEAT_COUNT = 8;
@@ -45,7 +44,7 @@ void CPlayer::MarkSyncReceived()
 // A player who never sent sync counts from his join.
 void CPlayer::CheckAway()
 {
-    if (!m_bAway && m_nLastSyncTime + AWAY_AFTER_MS < g_pServer->GetTime())
+    if (!m_bAway && PlayerTimers::IsAwayDue(m_nLastSyncTime, g_pServer->GetTime()))
     {
         m_bAway = 1;
         g_pPluginManager->NotifyAwayChanged(this, 1);
@@ -366,16 +365,17 @@ void CPlayer::Process()
     const uint32_t nNow = g_pServer->GetTime();
     // Plugin events below may delete him; the lock defers that to the end.
     Lock();
-    if (m_nSeatState == SEAT_ENTERING && m_nSeatDeadline != 0 && m_nSeatDeadline < nNow)
+    if (m_nSeatState == SEAT_ENTERING && m_nSeatDeadline != 0 && PlayerTimers::HasDeadlinePassed(m_nSeatDeadline, nNow))
         LeaveSeat(true);
-    if (m_bEntryPending == 1 && m_nEntryPendingUntil < nNow)
+    if (m_bEntryPending == 1 && PlayerTimers::HasDeadlinePassed(m_nEntryPendingUntil, nNow))
         m_bEntryPending = 0;
     if (m_bSpawned && m_nSyncKind != PlayerSync::KIND_NONE)
     {
         RelaySync();
         m_nSyncKind = PlayerSync::KIND_NONE;
     }
-    if (m_nLastRadarTime + RADAR_INTERVAL_MS < nNow)
+    ExpireProjectiles(nNow);
+    if (PlayerTimers::IsRadarDue(m_nLastRadarTime, nNow))
     {
         SendRadarPositions();
         m_nLastRadarTime = nNow;

@@ -6,6 +6,7 @@
 #include "core/server.h"
 #include "players/player.h"
 #include "players/playerlife.h"
+#include "players/playertimers.h"
 #include "streaming/streamer.h"
 
 using namespace PlayerLife;
@@ -48,7 +49,7 @@ const SProjectileKind* FindProjectileKind(int nBaseWeapon)
 
 bool IsLive(const SProjectileSlot& slot, uint32_t nNow)
 {
-    return slot.nExpiry != 0 && slot.nExpiry >= nNow;
+    return PlayerTimers::IsProjectileLive(slot.nExpiry, nNow);
 }
 }
 
@@ -190,7 +191,7 @@ void CPlayer::ReportProjectile(uint8_t nWeapon, const CVector& vecOrigin, const 
     SProjectileSlot& slot = m_aProjectiles[nFree];
     slot.nWeapon = nWeapon;
     slot.nProjectileId = m_nNextProjectileID++;
-    slot.nExpiry = nNow + pKind->nLifetimeMs;
+    slot.nExpiry = PlayerTimers::ProjectileExpiry(nNow, pKind->nLifetimeMs);
     Send(this, PROJECTILE, m_nKey, nWeapon, slot.nProjectileId, vecClamped, vecSecond, quatRotation);
 }
 
@@ -220,6 +221,15 @@ int CPlayer::FindProjectileSlot(uint16_t nProjectileId) const
         if (m_aProjectiles[i].nProjectileId == nProjectileId && IsLive(m_aProjectiles[i], nNow))
             return i;
     return -1;
+}
+
+// Run every tick: a slot left with an old expiry would, once the clock has
+// moved half its range on, read as live again.
+void CPlayer::ExpireProjectiles(uint32_t nNow)
+{
+    for (SProjectileSlot& slot : m_aProjectiles)
+        if (!IsLive(slot, nNow))
+            slot.nExpiry = 0;
 }
 
 void CPlayer::ClearProjectiles()

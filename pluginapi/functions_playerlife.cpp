@@ -26,6 +26,11 @@ template <typename TResult, typename TFn> TResult ReadFrom(int32_t nPlayerId, TR
                                [&](const CPlayer& player) { return static_cast<TResult>(fn(&player)); });
 }
 
+bool IsFinitePoint(float fX, float fY, float fZ)
+{
+    return IsFiniteFloat(fX) && IsFiniteFloat(fY) && IsFiniteFloat(fZ);
+}
+
 // Out-pointers of an absent player receive 0.0, null ones are skipped.
 int32_t ReadVector(int32_t nPlayerId, float* pX, float* pY, float* pZ, const CVector& (CPlayer::*pfnGet)() const)
 {
@@ -40,8 +45,8 @@ int32_t ReadVector(int32_t nPlayerId, float* pX, float* pY, float* pZ, const CVe
     return pPlayer ? 1 : 0;
 }
 
-// Option bits. Bit 8 is inverted both ways; bit 7 is stored as given and
-// read inverted, as the interface documents it.
+// Option bits. Bits 8 and 7 are kept inverted, so a value set reads back
+// unchanged and the default (flag clear) reads 1.
 template <uint16_t nMask, bool bStoreInverted> int32_t SetOptionBit(int32_t nPlayerId, int32_t bValue)
 {
     return ActOn(nPlayerId, [&](CPlayer* p) { p->SetOption(nMask, (bValue != 0) != bStoreInverted); });
@@ -91,10 +96,13 @@ int32_t GetDefaultPlayerOptionBit8()
     return OnServer(0, [](CServer& server) { return server.GetDefaultOptionBit8() != 0 ? 0 : 1; });
 }
 
-// An id that names no player means nobody is responsible.
+// An id that names no player means nobody is responsible. A point that is
+// not finite is refused: it has no grid cell and no place on a client.
 int32_t CreateExplosion(int32_t nWorld, int32_t nType, float fX, float fY, float fZ, int32_t nResponsibleId,
                         int32_t nFlag)
 {
+    if (!IsFinitePoint(fX, fY, fZ))
+        return 0;
     return OnServer(0,
                     [&](CServer& server) {
                         server.CreateExplosion(nWorld, nType, FindPlayer(nResponsibleId), static_cast<uint8_t>(nFlag),
@@ -104,6 +112,8 @@ int32_t CreateExplosion(int32_t nWorld, int32_t nType, float fX, float fY, float
 
 int32_t PlaySound(int32_t nWorld, int32_t nSoundId, float fX, float fY, float fZ)
 {
+    if (!IsFinitePoint(fX, fY, fZ))
+        return 0;
     return OnServer(0, [&](CServer& server) { server.PlaySound(nWorld, nSoundId, fX, fY, fZ); });
 }
 
@@ -358,7 +368,7 @@ int32_t SetPlayerOptionBit12(int32_t nId, int32_t bValue) { return SetOptionBit<
 int32_t GetPlayerOptionBit12(int32_t nId) { return GetOptionBit<0x1000, false>(nId); }
 int32_t SetPlayerOptionBit8(int32_t nId, int32_t bValue) { return SetOptionBit<OPTION_BIT8, true>(nId, bValue); }
 int32_t GetPlayerOptionBit8(int32_t nId) { return GetOptionBit<OPTION_BIT8, true>(nId); }
-int32_t SetPlayerOptionBit7(int32_t nId, int32_t bValue) { return SetOptionBit<OPTION_BIT7, false>(nId, bValue); }
+int32_t SetPlayerOptionBit7(int32_t nId, int32_t bValue) { return SetOptionBit<OPTION_BIT7, true>(nId, bValue); }
 int32_t GetPlayerOptionBit7(int32_t nId) { return GetOptionBit<OPTION_BIT7, true>(nId); }
 
 // Weapons.

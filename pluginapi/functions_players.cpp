@@ -69,8 +69,7 @@ int32_t BanPlayer(int32_t nPlayerId)
                     {
                         if (!server.GetPlayerPool())
                             return 0;
-                        server.BanPlayer(nPlayerId);
-                        return 1;
+                        return server.BanPlayer(nPlayerId) ? 1 : 0;
                     });
 }
 

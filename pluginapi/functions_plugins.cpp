@@ -23,6 +23,17 @@ const char* FormatShared(const char* szFormat, va_list args)
     return s_szFormatBuffer;
 }
 
+// Fills a caller's record that opens with its size word from a full one:
+// the bytes after that word, as far as the caller's size reaches.
+template <typename TRecord> void CopyAfterSizeWord(TRecord* pCaller, const TRecord* pFull, uint32_t nCallerSize)
+{
+    constexpr uint32_t SIZE_WORD = sizeof(pCaller->structSize);
+    const uint32_t nEnd = nCallerSize < sizeof(TRecord) ? nCallerSize : static_cast<uint32_t>(sizeof(TRecord));
+    if (nEnd > SIZE_WORD)
+        memcpy(reinterpret_cast<char*>(pCaller) + SIZE_WORD, reinterpret_cast<const char*>(pFull) + SIZE_WORD,
+               nEnd - SIZE_WORD);
+}
+
 constexpr int32_t EVERYBODY = -1;
 constexpr int32_t EVERYBODY_BYTE = 255;
 
@@ -61,7 +72,9 @@ uint32_t GetServerVersion()
     return ORVX_SERVER_VERSION;
 }
 
-// The caller's size word is the caller's: it is neither read nor written.
+// The caller's size word is the caller's and is never written; it says how
+// many bytes of the record the caller has, so a shorter (older) record gets
+// only that many.
 int32_t GetServerSettings(ServerSettingsBlock* pSettings)
 {
     return SlotGuard::OnServer(0,
@@ -69,10 +82,12 @@ int32_t GetServerSettings(ServerSettingsBlock* pSettings)
                                {
                                    if (!pSettings)
                                        return;
-                                   server.GetServerName(pSettings->serverName, sizeof(pSettings->serverName));
-                                   pSettings->maxPlayers = static_cast<uint32_t>(server.GetMaxPlayers());
-                                   pSettings->port = server.GetPort();
-                                   pSettings->flags = 0;
+                                   ServerSettingsBlock full;
+                                   server.GetServerName(full.serverName, sizeof(full.serverName));
+                                   full.maxPlayers = static_cast<uint32_t>(server.GetMaxPlayers());
+                                   full.port = server.GetPort();
+                                   full.flags = 0;
+                                   CopyAfterSizeWord(pSettings, &full, pSettings->structSize);
                                });
 }
 
@@ -95,16 +110,10 @@ int32_t GetPluginInfo(int32_t nPluginId, PluginRecord* pRecord)
     const PluginRecord* pSource = g_pPluginManager->GetPluginRecord(nPluginId);
     if (!pSource)
         return 0;
-    const uint32_t nCallerSize = pRecord->structSize;
-    if (nCallerSize >= sizeof(PluginRecord))
-    {
+    if (pRecord->structSize >= sizeof(PluginRecord))
         memcpy(pRecord, pSource, sizeof(PluginRecord));
-        return 1;
-    }
-    constexpr uint32_t SIZE_WORD = sizeof(pRecord->structSize);
-    if (nCallerSize > SIZE_WORD)
-        memcpy(reinterpret_cast<char*>(pRecord) + SIZE_WORD, reinterpret_cast<const char*>(pSource) + SIZE_WORD,
-               nCallerSize - SIZE_WORD);
+    else
+        CopyAfterSizeWord(pRecord, pSource, pRecord->structSize);
     return 1;
 }
 

@@ -197,7 +197,7 @@ typedef struct PluginCallbackTable {
     uint32_t reserved;   /* zero */
 
     int32_t (*OnServerInitialise)(void); /* 00: 0 refuses; the server then exits with status 1 */
-    void (*OnServerShutdown)(void); /* 01: last event a plugin receives */
+    void (*OnServerShutdown)(void); /* 01: stopping; OnPlayerLeft for those present and pool deletions follow */
     void (*OnServerFrame)(float elapsedSeconds); /* 02: end of every tick */
     void (*OnPlayerJoined)(int32_t playerId); /* 03 */
     void (*OnPlayerLeft)(int32_t playerId, int32_t reason); /* 04: ORVX_DISCONNECT_* */
@@ -509,8 +509,8 @@ typedef struct ServerFunctionTable {
     int32_t (*GetPlayerOptionBit12)(int32_t playerId); /* 207 */
     int32_t (*SetPlayerOptionBit8)(int32_t playerId, int32_t enable); /* 208: mask 0x100, stored inverted */
     int32_t (*GetPlayerOptionBit8)(int32_t playerId); /* 209 */
-    int32_t (*SetPlayerOptionBit7)(int32_t playerId, int32_t enable); /* 210: mask 0x80 */
-    int32_t (*GetPlayerOptionBit7)(int32_t playerId); /* 211: reads the bit inverted */
+    int32_t (*SetPlayerOptionBit7)(int32_t playerId, int32_t enable); /* 210: mask 0x80, stored inverted */
+    int32_t (*GetPlayerOptionBit7)(int32_t playerId); /* 211: reads back what 210 set; 1 by default */
 
     /* --- Players: weapons --- */
     int32_t (*GivePlayerWeapon)(int32_t playerId, int32_t weapon, int32_t ammo); /* 212 */
@@ -726,9 +726,10 @@ ORVX_PLUGIN_EXPORT int32_t OrvxPluginInit(ServerFunctionTable* functions,
 /* ------------------------------------------------------------------------ */
 
 /* The layouts are a binary contract with plugins built by other compilers,
- * so every size and offset is pinned here. C99 has no static assertion; the
- * negative-array typedef gives the same compile-time failure. */
-#if defined(__cplusplus)
+ * so every size and offset is pinned here. C99 and C++ before C++11 have no
+ * static assertion; the negative-array typedef gives the same compile-time
+ * failure, so the header builds as C99, C11 and any C++. */
+#if defined(__cplusplus) && __cplusplus >= 201103L
 #  define ORVX_STATIC_ASSERT(cond, tag) static_assert((cond), #tag)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #  define ORVX_STATIC_ASSERT(cond, tag) _Static_assert((cond), #tag)

@@ -186,22 +186,30 @@ protected:
 TEST_F(ExplosionTest, ReceiversAreChosenByGridCellAndWorld)
 {
     // 155 units off in x and y, but in a covered cell; the height plays no part.
+    // A point that is not a number anywhere is refused and reaches nobody.
     const struct
     {
         const char* szCommand;
+        const char* szResult;
         int nId;
         std::vector<int> receivers;
     } cases[] = {
-        {"CreateExplosion 1 7 100 200 30 255 1", 200, {0, 1, 3}},
-        {"CreateExplosion 0 7 100 200 30 255 1", 200, {0, 1, 3, 4}},
-        {"CreateExplosion 10003 7 100 200 30 255 1", 200, {3}},
-        {"CreateExplosion 1 7 600 200 30 255 1", 200, {2}},
-        {"PlaySound 1 1234 100 200 30", 201, {0, 1, 3}},
-        {"PlaySound 5 1234 100 200 30", 201, {4}},
+        {"CreateExplosion 1 7 100 200 30 255 1", "1", 200, {0, 1, 3}},
+        {"CreateExplosion 0 7 100 200 30 255 1", "1", 200, {0, 1, 3, 4}},
+        {"CreateExplosion 10003 7 100 200 30 255 1", "1", 200, {3}},
+        {"CreateExplosion 1 7 600 200 30 255 1", "1", 200, {2}},
+        {"PlaySound 1 1234 100 200 30", "1", 201, {0, 1, 3}},
+        {"PlaySound 5 1234 100 200 30", "1", 201, {4}},
+        {"CreateExplosion 0 7 nan 200 30 255 1", "0", 200, {}},
+        {"CreateExplosion 0 7 100 inf 30 255 1", "0", 200, {}},
+        {"CreateExplosion 0 7 100 200 -inf 255 1", "0", 200, {}},
+        {"PlaySound 0 1234 inf 200 30", "0", 201, {}},
+        {"PlaySound 0 1234 100 nan 30", "0", 201, {}},
+        {"PlaySound 0 1234 100 200 nan", "0", 201, {}},
     };
     for (const auto& c : cases)
     {
-        EXPECT_EQ(Command(c.szCommand), "1");
+        EXPECT_EQ(Command(c.szCommand), c.szResult) << c.szCommand;
         EXPECT_EQ(Receivers(c.nId), c.receivers) << c.szCommand;
     }
 }
@@ -237,4 +245,22 @@ TEST_F(ChatTest, JoinAndLeaveLinesAreLoggedEvenWhenSwitchedOff)
     ASSERT_TRUE(late.WaitForDisconnect(WAIT_MS));
     EXPECT_TRUE(WaitFor([&] { return m_Server.Log().find("Player 'Late' ID 3 disconnected.") != std::string::npos; }));
     EXPECT_EQ(Ids(Only(Mark()[0], {202, 153})), std::vector<int>({153}));
+}
+
+// Mended: a player whose connection has just gone, while the server is still
+// busy and has not yet handled its close, has no address; banning him must not
+// ban 0.0.0.0. The ban is refused, logged, and the player then leaves as usual.
+TEST_F(ChatTest, BanOfAConnectionThatHasJustGoneIsRefused)
+{
+    // The ban follows in the same tick, after the main thread was held while
+    // the connection went.
+    Type(Client(0), 163, "Sleep 800;BanPlayer 1");
+    ASSERT_TRUE(WaitFor([&] { return Calls().find("Sleep 800 -> sleeping") != std::string::npos; }));
+    Client(1).Disconnect(true);
+    ASSERT_TRUE(WaitFor([&] { return Calls().find("BanPlayer 1 -> ") != std::string::npos; }));
+    EXPECT_NE(Calls().find("BanPlayer 1 -> 0\n"), std::string::npos) << Calls();
+    EXPECT_NE(m_Server.Log().find("Not banning player ID 1: his connection has already gone.\n"), std::string::npos)
+        << m_Server.Log();
+    EXPECT_EQ(m_Server.ReadFile("orvx-svr.banlist"), "");
+    EXPECT_TRUE(WaitForEvent("OnPlayerLeft 1 1"));
 }

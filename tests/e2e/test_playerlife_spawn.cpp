@@ -195,6 +195,24 @@ protected:
         WaitUntilTheySeeEachOther(0, 1);
     }
 
+    // A step of spawn completion (166) needs his spawn pending first.
+    void PrepareStep(const std::vector<uint8_t>& message)
+    {
+        if (message[0] != 166)
+            return;
+        Command("ForcePlayerClassSelection 1");
+        Client(1).SendMessage(165);
+        SReceived spawn;
+        ASSERT_TRUE(Client(1).WaitFor(181, &spawn, WAIT_MS));
+        Mark();
+    }
+
+    // The victim's client message, id first.
+    void SendStep(const std::vector<uint8_t>& message)
+    {
+        Client(1).SendMessage(message[0], std::string(message.begin() + 1, message.end()));
+    }
+
     // The spawn gives him his class colour back.
     void Respawn()
     {
@@ -323,16 +341,9 @@ void PrintTo(const SKickCase& c, std::ostream* pStream)
 TEST_P(KickInsideEventTest, NothingFollowsTheEvent)
 {
     const SKickCase& c = GetParam();
-    if (c.message[0] == 166)
-    {
-        Command("ForcePlayerClassSelection 1");
-        Client(1).SendMessage(165);
-        SReceived spawn;
-        ASSERT_TRUE(Client(1).WaitFor(181, &spawn, WAIT_MS));
-        Mark();
-    }
+    PrepareStep(c.message);
     EXPECT_EQ(Command(std::string("KickOn ") + c.szEvent), "ok");
-    Client(1).SendMessage(c.message[0], std::string(c.message.begin() + 1, c.message.end()));
+    SendStep(c.message);
     ASSERT_TRUE(Client(1).WaitForDisconnect(WAIT_MS));
     std::vector<int> ids;
     for (const SReceived& message : Client(1).TakeAll(50))
@@ -354,3 +365,76 @@ INSTANTIATE_TEST_SUITE_P(
                     SKickCase{"Death", "StateChanged", {167, 25, 0, 6}, {}},
                     SKickCase{"Chat", "Chat", {161, 0, 2, 'h', 'i'}, {}}),
     [](const testing::TestParamInfo<SKickCase>& info) { return std::string(info.param.szName); });
+
+// Mended: a plugin that sends the player back to class selection inside an
+// event of spawn completion or of a class request ends that step there.
+struct SForceCase
+{
+    const char* szName;
+    const char* szEvent;
+    std::vector<uint8_t> message; // id first
+    std::vector<int> expected;    // what the player receives, the 182 of the forced selection last
+    bool bSpawnedEvent;           // whether OnPlayerSpawned still fires
+};
+
+class ForceInsideEventTest : public DeathTest, public testing::WithParamInterface<SForceCase>
+{
+};
+
+void PrintTo(const SForceCase& c, std::ostream* pStream)
+{
+    *pStream << c.szName;
+}
+
+TEST_P(ForceInsideEventTest, NothingOfTheStepFollowsTheEvent)
+{
+    const SForceCase& c = GetParam();
+    PrepareStep(c.message);
+    const size_t nSpawnedBefore = EventCount("OnPlayerSpawned 1");
+    const size_t nClassRequestsBefore = CountOf(Events(), "OnPlayerClassRequest 1 ");
+    const size_t nForcesBefore = CountOf(Calls(), "ForcePlayerClassSelection 1 -> 1");
+    EXPECT_EQ(Command(std::string("On ") + c.szEvent + " ForcePlayerClassSelection 1"), "ok");
+    SendStep(c.message);
+    ASSERT_TRUE(WaitFor([&] { return CountOf(Calls(), "ForcePlayerClassSelection 1 -> 1") > nForcesBefore; }));
+    const std::vector<std::vector<SReceived>> received = Mark();
+    std::vector<int> ids;
+    for (const SReceived& message : received[1])
+        if (message.nId != 156 && message.nId != 157)
+            ids.push_back(message.nId);
+    EXPECT_EQ(ids, c.expected);
+    EXPECT_EQ(Command("IsPlayerSpawned 1"), "0");
+    EXPECT_EQ(Command("GetPlayerState 1"), "8");
+    EXPECT_EQ(EventCount("OnPlayerSpawned 1"), nSpawnedBefore + (c.bSpawnedEvent ? 1 : 0)) << Events();
+    if (c.message[0] == 164)
+    {
+        EXPECT_EQ(CountOf(Events(), "OnPlayerClassRequest 1 "), nClassRequestsBefore) << Events();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ForceInsideEventTest,
+    testing::Values(SForceCase{"SpawnCompletionStateChanged", "StateChanged", {166}, {184, 182}, false},
+                    SForceCase{"SpawnCompletionUpdate", "Update", {166}, {184, 182}, false},
+                    SForceCase{"SpawnCompletionSpawned", "Spawned", {166}, {184, 187, 158, 159, 160, 191, 182}, true},
+                    SForceCase{"ClassRequestWhileSpawned", "Update", {164, 1}, {194, 184, 182}, false}),
+    [](const testing::TestParamInfo<SForceCase>& info) { return std::string(info.param.szName); });
+
+// Mended: a player who is leaving cannot be taken as a spectate target, so the
+// spectator never follows whoever joins in that slot next.
+TEST_F(DeathTest, SpectateTargetThatIsLeavingCountsAsNone)
+{
+    EXPECT_EQ(Command("On Left SetPlayerSpectateTarget 0 1"), "ok");
+    Client(1).SendMessage(153, std::string(1, '\1'));
+    ASSERT_TRUE(Client(1).WaitForDisconnect(WAIT_MS));
+    ASSERT_TRUE(WaitFor([&] { return Calls().find("SetPlayerSpectateTarget 0 1 -> ") != std::string::npos; }));
+    EXPECT_NE(Calls().find("SetPlayerSpectateTarget 0 1 -> 1\n"), std::string::npos) << Calls();
+    EXPECT_EQ(Command("GetPlayerSpectateTarget 0"), "-1");
+    EXPECT_EQ(Events().find("OnPlayerSpectate 0 1"), std::string::npos) << Events();
+    EXPECT_TRUE(Only(Mark()[0], {176}).empty());
+
+    // The next player in slot 1 is not being spectated.
+    CGameClient newcomer;
+    ASSERT_TRUE(newcomer.Join(m_nPort, "Newcomer"));
+    ASSERT_TRUE(WaitForEventCount("OnPlayerJoined 1", 2));
+    EXPECT_EQ(Command("GetPlayerSpectateTarget 0"), "-1");
+}

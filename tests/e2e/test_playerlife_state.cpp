@@ -79,8 +79,9 @@ const SSetterCase SETTER_CASES[] = {
     // Bit 8 is stored inverted: "on" clears the flag, which is already clear.
     {"SetPlayerOptionBit8 0 1", {}, {}, {}, "GetPlayerOptionBit8 0", "1"},
     {"SetPlayerOptionBit8 0 0", {"193: 11 6B AB"}, {}, {}, "GetPlayerOptionBit8 0", "0"},
-    // Bit 7 is stored as given and read inverted.
-    {"SetPlayerOptionBit7 0 1", {"193: 11 EB AB"}, {}, {}, "GetPlayerOptionBit7 0", "0"},
+    // Bit 7 likewise: a value set reads back as set.
+    {"SetPlayerOptionBit7 0 1", {}, {}, {}, "GetPlayerOptionBit7 0", "1"},
+    {"SetPlayerOptionBit7 0 0", {"193: 11 EB AB"}, {}, {}, "GetPlayerOptionBit7 0", "0"},
 };
 }
 

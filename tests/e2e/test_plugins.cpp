@@ -293,6 +293,11 @@ TEST_F(PluginTest, FunctionTableAsPluginsSeeIt)
         {"init.null_slots", "0"},
         {"init.settings", "1 size=12345678 name=Check Server max=12 port=" + strPort + " flags=0"},
         {"init.settings_null", "1"},
+        // A shorter record gets its own length only.
+        {"settings.4", "1 end=4 size=4 name=####"},
+        {"settings.8", "1 end=8 size=8 name=Chec"},
+        {"settings.64", "1 end=64 size=64 name=Chec"},
+        {"settings.144", "1 end=144 size=144 name=Chec"},
         {"init.find", "1 0 -1 -1"},
         {"init.time", "1 1 1"},
         {"init.time_order", "1"},

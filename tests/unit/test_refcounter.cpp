@@ -117,28 +117,24 @@ TEST(RefCounter, DeferredDeletionSequences)
 	}
 }
 
-// An unmatched Unlock stops a debug build with the assertion; a release
-// build ignores it and the counter stays at 0.
-TEST(RefCounterDeathTest, UnlockWithoutLockNeverGoesBelowZero)
+// An unmatched Unlock logs one line, in every build, and the counter stays
+// at 0.
+TEST(RefCounter, UnlockWithoutLockLogsAndNeverGoesBelowZero)
 {
 	for (int nBalancedPairs : {0, 2})
 	{
 		SCOPED_TRACE(testing::Message() << nBalancedPairs << " balanced pairs first");
 		int nDestroyed = 0;
 		CTracked* pEntity = new CTracked(nDestroyed);
+		testing::internal::CaptureStdout();
 		for (int i = 0; i < nBalancedPairs; ++i)
 		{
 			pEntity->Lock();
 			pEntity->Unlock();
 		}
-
-		bool bDeleted = true;
-		EXPECT_DEBUG_DEATH(bDeleted = pEntity->Unlock(), "m_nLockCounter > 0");
-#ifdef NDEBUG
+		const bool bDeleted = pEntity->Unlock();
+		EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unlock without a matching Lock on an entity; ignored.\n");
 		EXPECT_FALSE(bDeleted);
-#else
-		(void)bDeleted;
-#endif
 		ASSERT_EQ(nDestroyed, 0);
 		EXPECT_FALSE(pEntity->IsDeletePending());
 

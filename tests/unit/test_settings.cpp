@@ -171,22 +171,46 @@ TEST(Settings, TextValuesAreCutToTheirFields)
     EXPECT_EQ(Text(&CServerSettings::GetMapName, result.settings), std::string(63, 'm'));
 }
 
-TEST(Settings, OverlongLineIsDiscardedWhole)
+struct SLongLineCase
 {
-    // The tail of a line longer than the read buffer must not become a line.
-    const std::string strLong = "servername " + std::string(600, 'x') + " port 1234\n";
-    SSettingsResult result;
-    LoadSettings(result, strLong + "gamemode After\n", {});
-    EXPECT_EQ(Name(result.settings), "Orvex Server");
-    EXPECT_EQ(result.settings.GetPort(), 8192u);
-    EXPECT_EQ(Text(&CServerSettings::GetGameMode, result.settings), "After");
+    const char* szName;
+    std::string strConfig;
+    std::string strGameMode; // after the file is read
+    uint32_t nPort;
+};
 
-    // A line that exactly fills the buffer is still a line.
-    const std::string strFull = "gamemode " + std::string(511 - 9, 'g') + "\n";
-    SSettingsResult full;
-    LoadSettings(full, strFull + "port 4321\n", {});
-    EXPECT_EQ(Text(&CServerSettings::GetGameMode, full.settings), std::string(63, 'g'));
-    EXPECT_EQ(full.settings.GetPort(), 4321u);
+// "gamemode" and a value that make a line of nLength characters.
+std::string GameModeLine(size_t nLength, const char* szEnd)
+{
+    return "gamemode " + std::string(nLength - 9, 'g') + szEnd;
+}
+
+// A line longer than the read buffer is dropped whole: its tail is never taken
+// for a line of its own, even when a NUL byte sits in it. Its line end, LF or
+// CRLF, does not count towards its length.
+TEST(Settings, LongLinesAreKeptOrDroppedWhole)
+{
+    const std::string strHiddenPort = std::string("gamemode A") + '\0';
+    const SLongLineCase cases[] = {
+        {"Overlong", "servername " + std::string(600, 'x') + " port 1234\ngamemode After\n", "After", 8192},
+        {"OverlongWithNul",
+         strHiddenPort + std::string(511 - strHiddenPort.size(), 'y') + "port 1234\ngamemode After\n", "After", 8192},
+        {"NulEndsTheText", std::string("gamemode B") + '\0' + "tail\nport 4321\n", "B", 4321},
+        {"FullLineWithLf", GameModeLine(511, "\n") + "port 4321\n", std::string(63, 'g'), 4321},
+        {"FullLineWithCrLf", GameModeLine(511, "\r\n") + "port 4321\r\n", std::string(63, 'g'), 4321},
+        {"FullLastLineWithoutEnd", "port 4321\n" + GameModeLine(511, ""), std::string(63, 'g'), 4321},
+        {"OneMoreWithLf", GameModeLine(512, "\n") + "port 4321\n", "Default", 4321},
+        {"OneMoreWithCrLf", GameModeLine(512, "\r\n") + "port 4321\r\n", "Default", 4321},
+    };
+    for (const SLongLineCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        SSettingsResult result;
+        LoadSettings(result, c.strConfig, {});
+        EXPECT_EQ(Name(result.settings), "Orvex Server");
+        EXPECT_EQ(Text(&CServerSettings::GetGameMode, result.settings), c.strGameMode);
+        EXPECT_EQ(result.settings.GetPort(), c.nPort);
+    }
 }
 
 TEST(Settings, BindIpOptionWinsSilently)

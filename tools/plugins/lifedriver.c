@@ -9,14 +9,20 @@
  *                       SpawnRequest, Spawned, StateChanged, Death, Chat,
  *                       PrivateMessage, Update
  *   Mark <text>         a coloured line "mark <text>" to everybody
+ *   On <event> <command...>  runs the command once, inside the next such
+ *                       event (events as for KickOn, and Left)
+ *   Sleep <ms>          holds the server's main thread; notes "<command> ->
+ *                       sleeping" first
  *
  * A typed line may hold several commands separated by ';': they run one
  * after the other within the same server tick.
  *
  * Each call is written to "calls_<name>.txt" as "<command> -> <result>". */
+#define _POSIX_C_SOURCE 200809L /* nanosleep */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "orvx_plugin.h"
 
@@ -45,7 +51,8 @@ enum {
     KICK_DEATH = 1 << 4,
     KICK_CHAT = 1 << 5,
     KICK_PRIVATE_MESSAGE = 1 << 6,
-    KICK_UPDATE = 1 << 7
+    KICK_UPDATE = 1 << 7,
+    KICK_LEFT = 1 << 8
 };
 
 static const struct {
@@ -54,8 +61,10 @@ static const struct {
 } KICK_EVENTS[] = {
     {"ClassRequest", KICK_CLASS_REQUEST}, {"SpawnRequest", KICK_SPAWN_REQUEST}, {"Spawned", KICK_SPAWNED},
     {"StateChanged", KICK_STATE_CHANGED}, {"Death", KICK_DEATH},             {"Chat", KICK_CHAT},
-    {"PrivateMessage", KICK_PRIVATE_MESSAGE}, {"Update", KICK_UPDATE},
+    {"PrivateMessage", KICK_PRIVATE_MESSAGE}, {"Update", KICK_UPDATE}, {"Left", KICK_LEFT},
 };
+
+#define EVENT_COUNT ((int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])))
 
 static ServerFunctionTable* s_pF;
 static FILE* s_pCalls;
@@ -65,6 +74,7 @@ static int32_t s_nSpawnAnswer = 1;
 static int32_t s_nChatAnswer = 1;
 static int32_t s_nPrivateMessageAnswer = 1;
 static DriverCall s_aCalls[256];
+static char s_aszOnEvent[EVENT_COUNT][256]; /* "On" commands waiting for their event */
 static int s_nCalls;
 
 #define CALL(name, signature) \
@@ -122,6 +132,7 @@ static void FillCalls(void)
     CALL(HideScreenText, "vii"); CALL(UpdateScreenTextPair, "viiii"); CALL(UpdateScreenTextValue, "viii");
     CALL(UpdateScreenTextFlag, "viii");
     CALL(AddRadioStream, "iissi"); CALL(RemoveRadioStream, "ii");
+    CALL(BanPlayer, "ii"); CALL(SetPlayerSpectateTarget, "iii"); CALL(GetPlayerSpectateTarget, "ii");
 }
 
 static void Record(const char* szCommand, const char* szResult)
@@ -273,6 +284,24 @@ static void Execute(const char* szCommand)
                 s_nKickOn |= KICK_EVENTS[n].nFlag;
                 snprintf(szResult, sizeof(szResult), "ok");
             }
+    } else if (strcmp(argv[0], "On") == 0 && argc >= 3) {
+        const char* szRest = strstr(szCommand, argv[2]);
+        for (n = 0; n < EVENT_COUNT; n++)
+            if (strcmp(argv[1], KICK_EVENTS[n].szName) == 0 && szRest) {
+                snprintf(s_aszOnEvent[n], sizeof(s_aszOnEvent[n]), "%s", szRest);
+                s_aszOnEvent[n][strcspn(s_aszOnEvent[n], "\r\n")] = '\0';
+                snprintf(szResult, sizeof(szResult), "ok");
+            }
+    } else if (strcmp(argv[0], "Sleep") == 0 && argc == 2) {
+        Record(szCommand, "sleeping");
+        {
+            struct timespec pause;
+            const int nMs = atoi(argv[1]);
+            pause.tv_sec = nMs / 1000;
+            pause.tv_nsec = (long)(nMs % 1000) * 1000000L;
+            nanosleep(&pause, NULL);
+        }
+        snprintf(szResult, sizeof(szResult), "ok");
     } else if (strcmp(argv[0], "Mark") == 0 && argc == 2) {
         snprintf(szResult, sizeof(szResult), "%d", s_pF->SendColouredMessage(-1, MARK_COLOUR, "mark %s", argv[1]));
     } else {
@@ -288,8 +317,23 @@ static void Execute(const char* szCommand)
 
 static void KickIf(int nFlag, int32_t nPlayer)
 {
+    int n;
     if (s_nKickOn & nFlag)
         s_pF->KickPlayer(nPlayer);
+    for (n = 0; n < EVENT_COUNT; n++)
+        if (KICK_EVENTS[n].nFlag == nFlag && s_aszOnEvent[n][0]) {
+            char szCommand[256];
+            /* Cleared first: the command may fire the same event again. */
+            memcpy(szCommand, s_aszOnEvent[n], sizeof(szCommand));
+            s_aszOnEvent[n][0] = '\0';
+            Execute(szCommand);
+        }
+}
+
+static void OnPlayerLeft(int32_t nPlayer, int32_t nReason)
+{
+    (void)nReason;
+    KickIf(KICK_LEFT, nPlayer);
 }
 
 static int32_t OnServerInitialise(void)
@@ -395,6 +439,7 @@ ORVX_PLUGIN_EXPORT int32_t OrvxPluginInit(ServerFunctionTable* pFunctions, Plugi
     pCallbacks->OnPlayerStateChanged = OnPlayerStateChanged;
     pCallbacks->OnPlayerDeath = OnPlayerDeath;
     pCallbacks->OnPlayerUpdate = OnPlayerUpdate;
+    pCallbacks->OnPlayerLeft = OnPlayerLeft;
     pCallbacks->OnPlayerChat = OnPlayerChat;
     pCallbacks->OnPlayerPrivateMessage = OnPlayerPrivateMessage;
     return 1;

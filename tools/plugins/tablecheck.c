@@ -213,6 +213,39 @@ static void CheckAbsentEntities(void)
     Note("absent.negative_size_untouched", "%d", IsUntouched(szBuffer, sizeof(szBuffer)));
 }
 
+/* Records of 4, 8 and 64 bytes and the full 144: the server writes up to the
+ * caller's size and no further ("end" is one past the last byte it changed,
+ * at least the size word), and never its size word. */
+static void CheckShortSettings(void)
+{
+    static const uint32_t anSizes[] = {4, 8, 64, sizeof(ServerSettingsBlock)};
+    size_t n;
+    for (n = 0; n < sizeof(anSizes) / sizeof(anSizes[0]); n++)
+    {
+        union
+        {
+            ServerSettingsBlock block;
+            unsigned char bytes[sizeof(ServerSettingsBlock) + 16];
+        } record;
+        char szKey[32];
+        char szName[5];
+        size_t nEnd = sizeof(uint32_t);
+        size_t i;
+        int32_t nResult;
+        memset(&record, SENTINEL, sizeof(record));
+        record.block.structSize = anSizes[n];
+        nResult = s_pFunctions->GetServerSettings(&record.block);
+        for (i = sizeof(uint32_t); i < sizeof(record.bytes); i++)
+            if (record.bytes[i] != SENTINEL)
+                nEnd = i + 1;
+        for (i = 0; i < 4; i++)
+            szName[i] = record.block.serverName[i] == (char)SENTINEL ? '#' : record.block.serverName[i];
+        szName[4] = '\0';
+        snprintf(szKey, sizeof(szKey), "settings.%u", (unsigned)anSizes[n]);
+        Note(szKey, "%d end=%u size=%u name=%s", nResult, (unsigned)nEnd, (unsigned)record.block.structSize, szName);
+    }
+}
+
 static int32_t OnServerInitialise(void)
 {
     ServerSettingsBlock settings;
@@ -230,6 +263,7 @@ static int32_t OnServerInitialise(void)
     Note("init.settings", "%d size=%08x name=%s max=%u port=%u flags=%u", nResult, settings.structSize,
          settings.serverName, settings.maxPlayers, settings.port, settings.flags);
     Note("init.settings_null", "%d", s_pFunctions->GetServerSettings(NULL));
+    CheckShortSettings();
 
     Note("init.find", "%d %d %d %d", s_pFunctions->FindPlugin("TABLECHECK") == s_pRecord->pluginId,
          s_pFunctions->FindPlugin("rec_a"), s_pFunctions->FindPlugin("nosuchplugin"), s_pFunctions->FindPlugin(NULL));
