@@ -176,7 +176,7 @@ void CServer::KickPlayer(int nPlayerId, uint8_t bSilent)
         m_pPlayerPool->Remove(nPlayerId, Protocol::DISCONNECT_KICKED);
     }
     g_pNetServer->KickPlayer(nPlayerId, bSilent != 0);
-    ClearConnection(nPlayerId);
+    MarkClosing(nPlayerId);
 }
 
 bool CServer::BanPlayer(int nPlayerId)
@@ -198,8 +198,21 @@ bool CServer::BanPlayer(int nPlayerId)
         m_pPlayerPool->Remove(nPlayerId, Protocol::DISCONNECT_KICKED);
     }
     g_pNetServer->KickPlayer(nPlayerId, false);
-    ClearConnection(nPlayerId);
+    MarkClosing(nPlayerId);
     return true;
+}
+
+// Every kick is followed by RakNet's close notice for the index (a local 21
+// or 22), which clears the slot; until then the messages still queued from
+// that connection are dropped without a word, so a kicked connection logs
+// its kick once, not once per message it had sent.
+void CServer::MarkClosing(int nPlayerId)
+{
+    if (nPlayerId >= 0 && nPlayerId < MAX_PLAYERS)
+    {
+        m_aConnectionState[nPlayerId] = CONNECTION_CLOSING;
+        m_aJoinDeadline[nPlayerId] = 0;
+    }
 }
 
 void CServer::ClearConnection(int nPlayerId)

@@ -210,7 +210,7 @@ void CServer::RunJoinSweep()
 // limit, so lowering the limit never strands a connection that exists.
 void CServer::SetConnectionState(int nIndex, uint8_t nState)
 {
-    if (nIndex < 0 || nIndex >= MAX_PLAYERS || nState > CONNECTION_JOINED)
+    if (nIndex < 0 || nIndex >= MAX_PLAYERS || nState > CONNECTION_CLOSING)
         return;
     m_aConnectionState[nIndex] = nState;
 }

@@ -43,7 +43,10 @@ enum EConnectionState : uint8_t
 {
     CONNECTION_NONE = 0,
     CONNECTION_CONNECTED = 1,
-    CONNECTION_JOINED = 2
+    CONNECTION_JOINED = 2,
+    // Kicked by the server: what it still sends is dropped unread until
+    // RakNet's close notice for the index arrives.
+    CONNECTION_CLOSING = 3
 };
 
 // The one server object: settings and world settings (its bases), connection states, the pools and the
@@ -82,6 +85,7 @@ public:
     bool IsBanned(const char* szAddress);
     void LoadBanList();
     void ClearConnection(int nPlayerId);
+    void MarkClosing(int nPlayerId);
 
     // Text to one player or, with null, to everybody; connection announcements.
     void SendColouredText(CPlayer* pPlayer, uint32_t nColour, const char* szText);

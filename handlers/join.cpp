@@ -38,6 +38,8 @@ bool RejectUnlessConnecting(int nPlayerId)
     const uint8_t nState = g_pServer->GetConnectionState(nPlayerId);
     if (nState == CONNECTION_CONNECTED)
         return false;
+    if (nState == CONNECTION_CLOSING)
+        return true;
     if (nState != CONNECTION_NONE)
         LogMessage("Kicking player ID %d, tried to send join packet when already joined.", nPlayerId);
     else
@@ -52,6 +54,8 @@ bool RejectUnlessJoined(int nPlayerId)
     const uint8_t nState = g_pServer->GetConnectionState(nPlayerId);
     if (nState == CONNECTION_JOINED)
         return false;
+    if (nState == CONNECTION_CLOSING)
+        return true;
     if (nState == CONNECTION_NONE)
         LogMessage("Kicking player ID %d, no record of such connection ID exists.", nPlayerId);
     else

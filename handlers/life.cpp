@@ -42,7 +42,12 @@ void HandleChat(int nPlayerId, int, const unsigned char* pData, int nLength)
     TText szText;
     ReadText(reader, szText);
     if (!reader.Failed())
-        WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->Chat(szText); });
+        WithSender(nPlayerId,
+                   [&](CPlayer* pPlayer)
+                   {
+                       if (pPlayer->AllowRequest(CPlayer::RATE_CHAT))
+                           pPlayer->Chat(szText);
+                   });
 }
 
 // An empty target slot is passed on as no recipient: the sender is told.
@@ -76,7 +81,13 @@ void HandleClassRequest(int nPlayerId, int, const unsigned char* pData, int nLen
     if (reader.Failed())
         return;
     const int nStep = nDirection == CLASS_STEP_FORWARD ? 1 : nDirection == CLASS_STEP_BACKWARD ? -1 : 0;
-    WithSender(nPlayerId, [&](CPlayer* pPlayer) { pPlayer->RequestClass(nStep); });
+    // With classes on, each request sends the class's appearance to everybody.
+    WithSender(nPlayerId,
+               [&](CPlayer* pPlayer)
+               {
+                   if (!g_pServer->GetUseClasses() || pPlayer->AllowRequest(CPlayer::RATE_CLASS_REQUEST))
+                       pPlayer->RequestClass(nStep);
+               });
 }
 
 void HandleSpawnRequest(int nPlayerId, int, const unsigned char*, int)

@@ -4,6 +4,7 @@
 
 #include "core/refcounter.h"
 #include "core/vector.h"
+#include "players/messagerate.h"
 #include "streaming/gridnode.h"
 
 class CQuaternion;
@@ -177,6 +178,15 @@ public:
 
     // Chat, commands, camera, relayed events and the one-receiver senders (playerchat.cpp).
     void Chat(const char* szText);
+    // Chat lines and class requests from his client go to every connection:
+    // beyond their rate (players/messagerate.h) they are dropped unread.
+    enum ERequestRate
+    {
+        RATE_CHAT,
+        RATE_CLASS_REQUEST,
+        RATE_KIND_COUNT
+    };
+    bool AllowRequest(ERequestRate eKind);
     void SendPrivateMessage(CPlayer* pRecipient, const char* szText);
     void Command(const char* szText);
     void SetCamera(const CVector& vecPosition, const CVector& vecLookAt);
@@ -248,6 +258,7 @@ private:
     uint16_t m_nNextProjectileID;
     SProjectileSlot m_aProjectiles[4];
     uint32_t m_nLastRadarTime;
+    CMessageRate m_aRequestRate[RATE_KIND_COUNT];
     uint8_t m_nSyncKind;
     uint8_t m_nState;
     uint8_t m_nStateSerial = 0; // counts SetState calls, to tell a nested one

@@ -22,6 +22,11 @@ SBytes TextBytes(const char* szText)
 }
 }
 
+bool CPlayer::AllowRequest(ERequestRate eKind)
+{
+    return m_aRequestRate[eKind].Allow(g_pServer->GetTime());
+}
+
 void CPlayer::Chat(const char* szText)
 {
     if (!szText)

@@ -274,6 +274,36 @@ TEST_F(JoinTest, GatesKickSilently)
     EXPECT_TRUE(WaitForLog("disconnected (kicked)."));
 }
 
+// Mended: once a gate has kicked a connection, the messages it still had
+// queued are dropped unread; each connection gives one kick line, not one per
+// message, however many it sent.
+TEST_F(JoinTest, QueuedMessagesAfterAGateKickLogOnce)
+{
+    constexpr int CONNECTIONS = 3;
+    constexpr int MESSAGES = 200;
+    StartServer();
+    std::vector<std::unique_ptr<CGameClient>> flooders;
+    for (int i = 0; i < CONNECTIONS; i++)
+    {
+        flooders.push_back(std::make_unique<CGameClient>());
+        ASSERT_TRUE(flooders.back()->Connect(m_nPort, "", 1, WAIT_MS));
+    }
+    for (auto& pFlooder : flooders)
+        for (int i = 0; i < MESSAGES; i++)
+            pFlooder->SendMessage(157);
+    for (int i = 0; i < CONNECTIONS; i++)
+        EXPECT_TRUE(WaitForLog("Kicking player ID " + std::to_string(i) + ","));
+    // A player who joins after the flood finds the server done with it.
+    CGameClient watcher;
+    ASSERT_TRUE(watcher.Join(m_nPort, "Watcher"));
+    const std::string strLog = m_Server.Log();
+    size_t nLines = 0;
+    for (size_t nAt = strLog.find("Kicking player ID"); nAt != std::string::npos;
+         nAt = strLog.find("Kicking player ID", nAt + 1))
+        nLines++;
+    EXPECT_EQ(nLines, static_cast<size_t>(CONNECTIONS)) << strLog;
+}
+
 struct SLeaveCase
 {
     const char* szName;

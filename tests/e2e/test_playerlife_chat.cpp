@@ -264,3 +264,49 @@ TEST_F(ChatTest, BanOfAConnectionThatHasJustGoneIsRefused)
     EXPECT_EQ(m_Server.ReadFile("orvx-svr.banlist"), "");
     EXPECT_TRUE(WaitForEvent("OnPlayerLeft 1 1"));
 }
+
+// Mended: chat lines and (with classes on) class requests go to every
+// connection, so each player's are bounded: about 20 a second after a burst
+// of 20; the rest are dropped unread, and the allowance comes back with time.
+TEST_F(ChatTest, ChatAndClassRequestFloodsAreBoundedPerPlayer)
+{
+    constexpr int FLOOD = 200;
+    constexpr int BURST = 20;
+    constexpr double RATE_PER_SECOND = 20.0;
+    EXPECT_EQ(Command("SetUseClasses 1"), "1");
+    Mark();
+    const struct
+    {
+        const char* szName;
+        int nSent;
+        int nHeard; // what the listener receives for each accepted request
+        const char* szEvent;
+    } kinds[] = {{"Chat", 161, 204, "OnPlayerChat 0 flood"}, {"ClassRequest", 164, 160, "OnPlayerClassRequest 0 "}};
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.szName);
+        const size_t nEventsBefore = CountOf(Events(), kind.szEvent);
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < FLOOD; i++)
+        {
+            if (kind.nSent == 161)
+                Type(Client(0), 161, "flood");
+            else
+                SendBytes(Client(0), 164, {1});
+        }
+        const std::vector<std::vector<SReceived>> received = Mark();
+        const double fSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const int nHeard = static_cast<int>(Only(received[1], {kind.nSent == 161 ? 204 : 160}).size());
+        const int nEvents = static_cast<int>(CountOf(Events(), kind.szEvent) - nEventsBefore);
+        const int nMost = BURST + static_cast<int>(RATE_PER_SECOND * fSeconds) + 1;
+        EXPECT_GE(nHeard, BURST);
+        EXPECT_LE(nHeard, nMost) << "within " << fSeconds << " s";
+        EXPECT_EQ(nEvents, nHeard);
+    }
+
+    // A second later he is heard again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    Type(Client(0), 161, "later");
+    ASSERT_TRUE(WaitForEvent("OnPlayerChat 0 later"));
+    EXPECT_EQ(Ids(Only(Mark()[1], {204})), std::vector<int>({204}));
+}

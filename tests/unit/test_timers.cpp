@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "players/anticheat.h"
+#include "players/messagerate.h"
 #include "players/playertimers.h"
 
 namespace
@@ -108,4 +109,38 @@ TEST(Timers, ClockCountsOnThroughTheWrap)
     }
     EXPECT_LT(nNow, 1000u);
     EXPECT_TRUE(HasIntervalPassed(nFirst, 1, nNow));
+}
+
+// The allowance for requests every connection hears of: a burst, then the
+// rate, also when the clock wraps in between.
+TEST(Timers, RequestAllowanceRefillsAtItsRate)
+{
+    const struct
+    {
+        const char* szName;
+        uint32_t nStart;
+        uint32_t nLater; // ms after the burst was used up
+        int nTried;
+        int nAllowed;
+    } cases[] = {
+        {"RightAfterTheBurst", 1000, 0, 5, 0},
+        {"FiftyMillisecondsGiveOne", 1000, 50, 5, 1},
+        {"HalfASecondGivesTen", 1000, 500, 50, 10},
+        {"ALongPauseGivesOnlyTheBurst", 1000, 60000, 100, 20},
+        {"HalfASecondAcrossTheWrap", BELOW_WRAP + 800, 500, 50, 10},
+        {"ALongPauseAcrossTheWrap", BELOW_WRAP, 60000, 100, 20},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        CMessageRate rate;
+        int nBurst = 0;
+        for (int i = 0; i < 100; i++)
+            nBurst += rate.Allow(c.nStart) ? 1 : 0;
+        EXPECT_EQ(nBurst, static_cast<int>(CMessageRate::BURST));
+        int nAllowed = 0;
+        for (int i = 0; i < c.nTried; i++)
+            nAllowed += rate.Allow(c.nStart + c.nLater) ? 1 : 0;
+        EXPECT_EQ(nAllowed, c.nAllowed);
+    }
 }
