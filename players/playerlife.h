@@ -5,6 +5,7 @@
 #include "BitStream.h"
 #include "PacketPriority.h"
 #include "core/refcounter.h"
+#include "net/protocol.h"
 
 class CPlayer;
 
@@ -31,43 +32,43 @@ struct SRoute
 using enum EAudience;
 
 // Class selection, spawning and death.
-inline constexpr SRoute DEATH_NOTICE{155, EVERYBODY, RELIABLE_ORDERED};
-inline constexpr SRoute REQUEST_PROCESSED{177, PLAYER, RELIABLE};
-inline constexpr SRoute SPAWN{181, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute FORCE_CLASS_SELECTION{182, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute DEATH_NOTICE{Protocol::ID_PLAYER_DEATH, EVERYBODY, RELIABLE_ORDERED};
+inline constexpr SRoute REQUEST_PROCESSED{Protocol::ID_REQUEST_PROCESSED, PLAYER, RELIABLE};
+inline constexpr SRoute SPAWN{Protocol::ID_PLAYER_SPAWN, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute FORCE_CLASS_SELECTION{Protocol::ID_FORCE_CLASS_SELECTION, PLAYER, RELIABLE_ORDERED};
 
 // Player state.
-inline constexpr SRoute TEAM{158, VIEWERS_THEN_PLAYER, RELIABLE};
-inline constexpr SRoute SKIN{159, VIEWERS_THEN_PLAYER, RELIABLE};
-inline constexpr SRoute COLOUR{160, EVERYBODY, RELIABLE};
-inline constexpr SRoute ALPHA{161, VIEWERS_THEN_PLAYER, RELIABLE};
-inline constexpr SRoute HEALTH{179, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute ARMOUR{180, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute MONEY{183, PLAYER, RELIABLE};
-inline constexpr SRoute POSITION{184, PLAYER, RELIABLE};
-inline constexpr SRoute SPEED{185, PLAYER, RELIABLE};
-inline constexpr SRoute SPEED_ADD{186, PLAYER, RELIABLE};
-inline constexpr SRoute HEADING{187, PLAYER, RELIABLE};
-inline constexpr SRoute SCRIPT_BYTE{188, PLAYER, RELIABLE};
+inline constexpr SRoute TEAM{Protocol::ID_PLAYER_TEAM, VIEWERS_THEN_PLAYER, RELIABLE};
+inline constexpr SRoute SKIN{Protocol::ID_PLAYER_SKIN, VIEWERS_THEN_PLAYER, RELIABLE};
+inline constexpr SRoute COLOUR{Protocol::ID_PLAYER_COLOUR, EVERYBODY, RELIABLE};
+inline constexpr SRoute ALPHA{Protocol::ID_PLAYER_ALPHA, VIEWERS_THEN_PLAYER, RELIABLE};
+inline constexpr SRoute HEALTH{Protocol::ID_PLAYER_HEALTH, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute ARMOUR{Protocol::ID_PLAYER_ARMOUR, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute MONEY{Protocol::ID_PLAYER_MONEY, PLAYER, RELIABLE};
+inline constexpr SRoute POSITION{Protocol::ID_PLAYER_POSITION, PLAYER, RELIABLE};
+inline constexpr SRoute SPEED{Protocol::ID_PLAYER_SPEED, PLAYER, RELIABLE};
+inline constexpr SRoute SPEED_ADD{Protocol::ID_PLAYER_SPEED_ADD, PLAYER, RELIABLE};
+inline constexpr SRoute HEADING{Protocol::ID_PLAYER_HEADING, PLAYER, RELIABLE};
+inline constexpr SRoute SCRIPT_BYTE{Protocol::ID_PLAYER_SCRIPT_BYTE, PLAYER, RELIABLE};
 
 // Weapons, shots and projectiles.
-inline constexpr SRoute WEAPONS_CLEAR{189, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute WEAPON_SLOT{190, PLAYER, RELIABLE};
-inline constexpr SRoute WEAPON_SET{191, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute WEAPON_REMOVE{192, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute SHOT{198, VIEWERS_THEN_PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute PROJECTILE{199, VIEWERS_THEN_PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute WEAPONS_CLEAR{Protocol::ID_PLAYER_WEAPONS_CLEAR, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute WEAPON_SLOT{Protocol::ID_PLAYER_WEAPON_SLOT, PLAYER, RELIABLE};
+inline constexpr SRoute WEAPON_SET{Protocol::ID_PLAYER_WEAPON_SET, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute WEAPON_REMOVE{Protocol::ID_PLAYER_WEAPON_REMOVE, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute SHOT{Protocol::ID_PLAYER_SHOT, VIEWERS_THEN_PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute PROJECTILE{Protocol::ID_PLAYER_PROJECTILE, VIEWERS_THEN_PLAYER, RELIABLE_ORDERED};
 
 // Chat, camera, relayed events, explosions and sounds.
-inline constexpr SRoute EVENT_167{167, VIEWERS_THEN_PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute EVENT_168{168, VIEWERS, RELIABLE_ORDERED};
-inline constexpr SRoute EVENT_169{169, VIEWERS, RELIABLE_ORDERED};
-inline constexpr SRoute CAMERA{194, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute CAMERA_RESTORE{195, PLAYER, RELIABLE_ORDERED};
-inline constexpr SRoute EXPLOSION{200, PLAYER, RELIABLE};
-inline constexpr SRoute SOUND{201, PLAYER, RELIABLE};
-inline constexpr SRoute CHAT{204, EVERYBODY, RELIABLE};
-inline constexpr SRoute PRIVATE_MESSAGE{205, PLAYER, RELIABLE};
+inline constexpr SRoute EVENT_167{Protocol::ID_PLAYER_BYTE_PAIR, VIEWERS_THEN_PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute EVENT_168{Protocol::ID_PLAYER_BYTE_PAIR_RELAY, VIEWERS, RELIABLE_ORDERED};
+inline constexpr SRoute EVENT_169{Protocol::ID_PLAYER_VALUE_RELAY, VIEWERS, RELIABLE_ORDERED};
+inline constexpr SRoute CAMERA{Protocol::ID_PLAYER_CAMERA, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute CAMERA_RESTORE{Protocol::ID_PLAYER_CAMERA_RESTORE, PLAYER, RELIABLE_ORDERED};
+inline constexpr SRoute EXPLOSION{Protocol::ID_EXPLOSION, PLAYER, RELIABLE};
+inline constexpr SRoute SOUND{Protocol::ID_SOUND, PLAYER, RELIABLE};
+inline constexpr SRoute CHAT{Protocol::ID_CHAT_MESSAGE, EVERYBODY, RELIABLE};
+inline constexpr SRoute PRIVATE_MESSAGE{Protocol::ID_PRIVATE_MESSAGE, PLAYER, RELIABLE};
 
 // Anti-cheat sequence kinds of the changes that carry one.
 constexpr int SEQUENCE_HEALTH = 0;

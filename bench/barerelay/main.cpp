@@ -23,10 +23,11 @@
 
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
+#include "net/protocol.h"
 
 namespace
 {
-constexpr uint8_t ID_ONFOOT_SYNC = 147;
+constexpr uint8_t ID_ONFOOT_SYNC = Protocol::ID_PLAYER_ONFOOT_SYNC;
 constexpr int ONFOOT_RECORD_SIZE = 40;
 // Inbound: id, uint32 acknowledged sequence, record.
 constexpr unsigned int INBOUND_SIZE = 1 + 4 + ONFOOT_RECORD_SIZE;

@@ -26,12 +26,6 @@ enum EPhase
     PHASE_STOP = 2
 };
 
-// Game messages the load needs besides those in net/protocol.h.
-constexpr int ID_ONFOOT_SYNC = 147;   // both ways
-constexpr int ID_SPAWN_REQUEST = 165; // client to server
-constexpr int ID_PLAYER_SPAWNED = 166;
-constexpr int ID_PLAYER_SPAWN = 181; // server to client: spawn now, answer with 166
-
 // Relay: player id byte, then the record.
 constexpr size_t RELAY_PAYLOAD_SIZE = 1 + sizeof(OnFootSyncData);
 
@@ -272,7 +266,7 @@ void CLoadRun::WorkerMain(SWorker& worker)
 
             if (m_Options.bJoin && !c.bSpawnSeen && !c.bFallbackSent && now - c.joinedAt > SPAWN_FALLBACK_AFTER)
             {
-                c.pClient->SendMessage(ID_SPAWN_REQUEST);
+                c.pClient->SendMessage(Protocol::ID_SPAWN_REQUEST);
                 c.bFallbackSent = true;
             }
 
@@ -394,17 +388,17 @@ void CLoadRun::Handle(SWorker& worker, SClient& c, int nId, const uint8_t* pPayl
 {
     switch (nId)
     {
-    case ID_ONFOOT_SYNC:
+    case Protocol::ID_PLAYER_ONFOOT_SYNC:
         if (nPayload == RELAY_PAYLOAD_SIZE)
         {
             HandleRelay(worker, c, pPayload, nTotal, bMeasuring);
             return;
         }
         break;
-    case ID_PLAYER_SPAWN:
+    case Protocol::ID_PLAYER_SPAWN: // spawn now, answered with 166
         if (m_Options.bJoin && c.pClient)
         {
-            c.pClient->SendMessage(ID_PLAYER_SPAWNED);
+            c.pClient->SendMessage(Protocol::ID_PLAYER_SPAWNED);
             c.bSpawnSeen = true;
         }
         break;
@@ -490,7 +484,7 @@ void CLoadRun::SendSync(SWorker& worker, SClient& c, bool bMeasuring)
     record.m_nByte37 = static_cast<uint8_t>(c.nIndex);
 
     RakNet::BitStream stream;
-    CTestClient::WriteMessageId(stream, ID_ONFOOT_SYNC);
+    CTestClient::WriteMessageId(stream, Protocol::ID_PLAYER_ONFOOT_SYNC);
     stream.Write(static_cast<uint32_t>(0)); // no anti-cheat sequence acknowledged
     stream.Write(record);
 
