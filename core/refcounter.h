@@ -73,18 +73,32 @@ protected:
 	unsigned char m_bDeleted = 0;       // guards against a second deletion
 };
 
-// Keeps an entity alive for a scope: a deletion requested meanwhile (by plugin
-// code inside an event) waits for the end of the scope, and Gone() tells the
-// operation to stop short.
+// The one way to keep an entity alive across plugin events: a deletion
+// requested meanwhile (by plugin code inside an event) waits for the end of
+// the scope, and Gone() tells the operation to stop short.
 class CEntityHold
 {
 public:
 	explicit CEntityHold(IRefCounter* pEntity) : m_pEntity(pEntity) { m_pEntity->Lock(); }
-	~CEntityHold() { m_pEntity->Unlock(); }
-	CEntityHold(const CEntityHold&) = delete;
-	CEntityHold& operator=(const CEntityHold&) = delete;
+    ~CEntityHold()
+    {
+        if (m_pEntity)
+            m_pEntity->Unlock();
+    }
+    CEntityHold(const CEntityHold&) = delete;
+    CEntityHold& operator=(const CEntityHold&) = delete;
 
-	bool Gone() const { return m_pEntity->IsDeletePending(); }
+    // While held only.
+    bool Gone() const { return m_pEntity->IsDeletePending(); }
+
+    // Ends the hold before the scope does; true when that destroyed the
+    // entity, which the caller must not touch then.
+    bool Release()
+    {
+        IRefCounter* pEntity = m_pEntity;
+        m_pEntity = nullptr;
+        return pEntity && pEntity->Unlock();
+    }
 
 private:
 	IRefCounter* m_pEntity;

@@ -30,9 +30,8 @@ template <typename TFn> void WithSender(int nPlayerId, TFn fn)
     CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId);
     if (!pPlayer)
         return;
-    pPlayer->Lock();
+    CEntityHold hold(pPlayer);
     fn(pPlayer);
-    pPlayer->Unlock();
 }
 }
 

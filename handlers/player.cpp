@@ -10,9 +10,8 @@ void HandlePlayerListRequest(int nPlayerId, int, const unsigned char*, int)
     CPlayer* pPlayer = g_pServer->GetPlayerPool()->Get(nPlayerId);
     if (!pPlayer)
         return;
-    pPlayer->Lock();
+    CEntityHold hold(pPlayer);
     pPlayer->SendScoreboard();
-    pPlayer->Unlock();
 }
 
 void HandleClientDouble(int nPlayerId, int, const unsigned char* pData, int nLength)

@@ -25,10 +25,9 @@ template <typename TProcess> void RunSyncStep(int nPlayerId, uint32_t nSequence,
     CPlayer* pPlayer = GetSyncPlayer(nPlayerId);
     if (!pPlayer)
         return;
-    pPlayer->Lock();
+    CEntityHold hold(pPlayer);
     pPlayer->AcknowledgeSequence(nSequence);
     process(pPlayer);
-    pPlayer->Unlock();
 }
 }
 
@@ -100,7 +99,6 @@ void HandleUnoccupiedSync(int nPlayerId, int, const unsigned char* pData, int nL
     CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleID);
     if (!pVehicle || pVehicle->GetSpawnSequence() != nSpawnSequence)
         return;
-    pVehicle->Lock();
+    CEntityHold hold(pVehicle);
     pVehicle->ApplySync(nPlayerId, record);
-    pVehicle->Unlock();
 }

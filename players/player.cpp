@@ -145,13 +145,12 @@ void CPlayer::SetState(uint8_t nState)
 
 void CPlayer::SetClientFlag(uint8_t bFlag)
 {
-    Lock();
+    CEntityHold hold(this);
     if (!m_bClientFlag && bFlag)
         g_pPluginManager->NotifyClientFlagSet(this);
     else if (m_bClientFlag && !bFlag)
         g_pPluginManager->NotifyClientFlagCleared(this);
     m_bClientFlag = bFlag != 0;
-    Unlock();
 }
 
 bool CPlayer::IsInWorld(int nWorld) const
@@ -172,14 +171,13 @@ void CPlayer::SetWorld(int nWorld)
         return;
     // Releasing spectators fires plugin events that may delete him: the
     // deletion waits for the end of the call.
-    Lock();
+    CEntityHold hold(this);
     HideMapMarkersFromPlayer(this);
     m_nWorld = static_cast<uint16_t>(nWorld);
     ShowMapMarkersToPlayer(this);
     ReleaseSpectatorsInOtherWorlds();
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
     m_bWorldChanged = 1;
-    Unlock();
 }
 
 void CPlayer::SetSecondaryWorld(int nWorld)
@@ -187,12 +185,11 @@ void CPlayer::SetSecondaryWorld(int nWorld)
     const uint16_t nValue = static_cast<uint16_t>(nWorld);
     if (IsDeletePending() || nValue == m_nSecondaryWorld)
         return;
-    Lock();
+    CEntityHold hold(this);
     HideMapMarkersFromPlayer(this);
     m_nSecondaryWorld = nValue;
     ShowMapMarkersToPlayer(this);
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
-    Unlock();
 }
 
 void CPlayer::SetPositionRaw(float fX, float fY, float fZ)
@@ -235,9 +232,9 @@ void CPlayer::SetSpectateTarget(CPlayer* pTarget)
 
     m_nSpectateTarget = nTarget;
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
-    Lock();
+    CEntityHold hold(this);
     g_pPluginManager->NotifySpectateTarget(this, pTarget);
-    if (Unlock())
+    if (hold.Release())
         return;
 
     RakNet::BitStream stream;

@@ -31,7 +31,7 @@ void CPlayer::Chat(const char* szText)
 {
     if (!szText)
         return;
-    CHold hold(this);
+    CEntityHold hold(this);
     if (g_pPluginManager->NotifyChat(this, szText) == 0 || hold.Gone())
         return;
     const SBytes text = TextBytes(szText);
@@ -49,8 +49,8 @@ void CPlayer::SendPrivateMessage(CPlayer* pRecipient, const char* szText)
         return;
     }
     // The event names the recipient too: neither may vanish under the message.
-    CHold hold(this);
-    CHold holdRecipient(pRecipient);
+    CEntityHold hold(this);
+    CEntityHold holdRecipient(pRecipient);
     if (g_pPluginManager->NotifyPrivateMessage(this, pRecipient->GetID(), szText) == 0 || hold.Gone() ||
         holdRecipient.Gone())
         return;

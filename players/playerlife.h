@@ -134,6 +134,4 @@ template <typename... TFields> void Send(CPlayer* pPlayer, const SRoute& route, 
     (WriteField(stream, fields), ...);
     Deliver(pPlayer, route, stream);
 }
-
-using CHold = CEntityHold;
 }

@@ -68,10 +68,10 @@ int CPlayerPool::Add(int nPlayerId, char* szName, const char* szUniqueIdV1, cons
     CPlayer* pPlayer = new CPlayer(nKey, szName, szUniqueIdV1, szUniqueIdV2);
     m_apPlayers[nPlayerId] = pPlayer;
 
-    pPlayer->Lock();
+    CEntityHold hold(pPlayer);
     g_pPluginManager->NotifyPlayerJoined(pPlayer);
     m_nCount++;
-    return pPlayer->Unlock() ? 0 : 1;
+    return hold.Release() ? 0 : 1;
 }
 
 int CPlayerPool::Remove(int nPlayerId, uint8_t nReason)

@@ -42,7 +42,7 @@ int EnsureDefaultClass()
 // answering for, a player who is no longer where the request found him.
 void CPlayer::RequestClass(int nStep)
 {
-    CHold hold(this);
+    CEntityHold hold(this);
     const bool bWasSpawned = m_bSpawned != 0;
     const auto bStillThere = [&] { return !hold.Gone() && (m_bSpawned != 0) == bWasSpawned; };
     int32_t nReported = nStep;
@@ -72,7 +72,7 @@ void CPlayer::RequestClass(int nStep)
 // Answered whether the plugins allowed the spawn or not.
 void CPlayer::RequestSpawn()
 {
-    CHold hold(this);
+    CEntityHold hold(this);
     if (g_pPluginManager->NotifySpawnRequest(this) != 0 && !hold.Gone())
         Spawn();
     if (!hold.Gone())
@@ -94,7 +94,7 @@ void CPlayer::FinishSpawn()
 {
     if (m_bSpawnPending != 1 || IsDeletePending())
         return;
-    CHold hold(this);
+    CEntityHold hold(this);
     EnsureDefaultClass();
     const bool bClasses = g_pServer->GetUseClasses() != 0;
     PlayerClassData playerClass;
@@ -148,7 +148,7 @@ void CPlayer::Die(uint8_t nReason, uint8_t nKillerId, uint8_t nBodyPart)
 {
     if (m_nState == PLAYER_STATE_NOT_SPAWNED || !m_bSpawned || IsDeletePending())
         return;
-    CHold hold(this);
+    CEntityHold hold(this);
     LeaveSeat(true);
     if (hold.Gone())
         return;
@@ -178,7 +178,7 @@ void CPlayer::ForceClassSelection()
 {
     if (IsDeletePending())
         return;
-    CHold hold(this);
+    CEntityHold hold(this);
     LeaveSeat(true);
     if (hold.Gone())
         return;

@@ -58,7 +58,7 @@ void CPlayer::SetPosition(float fX, float fY, float fZ)
     if (IsDeletePending())
         return;
     // Leaving the seat and the reset on foot fire plugin events.
-    CHold hold(this);
+    CEntityHold hold(this);
     SetPositionRaw(fX, fY, fZ);
     // What lies near the new position streams in before he is told of it.
     g_pServer->GetStreamer()->UpdatePlayerNow(this);

@@ -166,12 +166,9 @@ void CPlayer::ProcessDriverSync(const DriverSyncData& driver, const VehicleSyncD
     if (!pVehicle)
         return;
     // Plugin events below may delete the vehicle; the lock keeps it valid.
-    pVehicle->Lock();
+    CEntityHold holdVehicle(pVehicle);
     if (!CompleteDriverEntry(pVehicle) || IsDeletePending())
-    {
-        pVehicle->Unlock();
         return;
-    }
 
     VehicleSyncData record = vehicle;
     CVector vecPosition = record.m_vecPosition;
@@ -195,7 +192,6 @@ void CPlayer::ProcessDriverSync(const DriverSyncData& driver, const VehicleSyncD
     }
     SetState(PLAYER_STATE_DRIVER);
     g_pPluginManager->NotifyPlayerUpdate(this, 2);
-    pVehicle->Unlock();
 }
 
 void CPlayer::ProcessPassengerSync(const PassengerSyncData& record)
@@ -217,12 +213,9 @@ void CPlayer::ProcessPassengerSync(const PassengerSyncData& record)
     CVehicle* pVehicle = pVehiclePool->Get(record.m_nVehicleID);
     if (!pVehicle || !bSeatNumber)
         return;
-    pVehicle->Lock();
+    CEntityHold holdVehicle(pVehicle);
     if (!CompletePassengerEntry(pVehicle, nSeat) || IsDeletePending())
-    {
-        pVehicle->Unlock();
         return;
-    }
 
     CheckHealthAndArmour(record.m_nHealth, record.m_nArmour);
     // A passenger holds nothing but what slot 0 has.
@@ -235,7 +228,6 @@ void CPlayer::ProcessPassengerSync(const PassengerSyncData& record)
     if (!pVehicle->IsDeletePending())
         pVehicle->MarkUsed();
     g_pPluginManager->NotifyPlayerUpdate(this, 3);
-    pVehicle->Unlock();
 }
 
 void CPlayer::ResetOnFoot(float fHeight)
@@ -364,7 +356,7 @@ void CPlayer::Process()
 {
     const uint32_t nNow = g_pServer->GetTime();
     // Plugin events below may delete him; the lock defers that to the end.
-    Lock();
+    CEntityHold hold(this);
     if (m_nSeatState == SEAT_ENTERING && m_nSeatDeadline != 0 && PlayerTimers::HasDeadlinePassed(m_nSeatDeadline, nNow))
         LeaveSeat(true);
     if (m_bEntryPending == 1 && PlayerTimers::HasDeadlinePassed(m_nEntryPendingUntil, nNow))
@@ -382,5 +374,4 @@ void CPlayer::Process()
     }
     if (!IsDeletePending())
         CheckAway();
-    Unlock();
 }

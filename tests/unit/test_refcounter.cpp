@@ -147,3 +147,30 @@ TEST(RefCounter, UnlockWithoutLockLogsAndNeverGoesBelowZero)
 		EXPECT_EQ(nDestroyed, 1);
 	}
 }
+
+// A hold released early reports the deletion it performed, and its end of
+// scope then leaves the entity alone.
+TEST(EntityHold, ReleaseReportsTheDeferredDeletionOnce)
+{
+    int nDestroyed = 0;
+    {
+        CTracked* pEntity = new CTracked(nDestroyed);
+        CEntityHold hold(pEntity);
+        EXPECT_FALSE(pEntity->RequestDelete());
+        EXPECT_TRUE(hold.Gone());
+        EXPECT_EQ(nDestroyed, 0);
+        EXPECT_TRUE(hold.Release());
+        EXPECT_EQ(nDestroyed, 1);
+        EXPECT_FALSE(hold.Release());
+    }
+    EXPECT_EQ(nDestroyed, 1);
+
+    // Released while alive: no lock is left behind, so a deletion is at once.
+    CTracked* pLive = new CTracked(nDestroyed);
+    {
+        CEntityHold hold(pLive);
+        EXPECT_FALSE(hold.Release());
+    }
+    EXPECT_TRUE(pLive->RequestDelete());
+    EXPECT_EQ(nDestroyed, 2);
+}
