@@ -9,6 +9,7 @@
 #include "content/radiostreamlist.h"
 #include "content/serverfilelist.h"
 #include "core/clock.h"
+#include "core/ticktimers.h"
 #include "core/log.h"
 #include "core/pluginmanager.h"
 #include "handlers/registry.h"
@@ -33,8 +34,6 @@ const char* const PERFORMANCE_STAGE_NAMES[STAGE_SLOT_COUNT] = {
 
 namespace
 {
-constexpr uint32_t PERFORMANCE_REPORT_INTERVAL_MS = 30000;
-constexpr uint32_t JOIN_SWEEP_INTERVAL_MS = 100;
 constexpr uint32_t STREAMER_PASS_INTERVAL_MS = 1000;
 
 // Runs one step of the tick and adds its duration to a stage slot.
@@ -144,10 +143,10 @@ void CServer::Tick()
                   g_pNetServer->Process();
               });
 
-    if (HasIntervalElapsed(m_nLastPerformanceReport, PERFORMANCE_REPORT_INTERVAL_MS, m_nTime))
+    if (TickTimers::IsReportDue(m_nLastPerformanceReport, m_nTime))
         ReportPerformance();
 
-    if (HasIntervalElapsed(m_nLastJoinSweep, JOIN_SWEEP_INTERVAL_MS, m_nTime))
+    if (TickTimers::IsSweepDue(m_nLastJoinSweep, m_nTime))
         RunJoinSweep();
 
     if (!m_bRunning)
@@ -197,7 +196,7 @@ void CServer::RunJoinSweep()
 {
     for (int i = 0; i < MAX_PLAYERS; i++)
     {
-        if (m_aConnectionState[i] == CONNECTION_CONNECTED && IsTimeBefore(m_aJoinDeadline[i], m_nTime))
+        if (m_aConnectionState[i] == CONNECTION_CONNECTED && TickTimers::HasJoinTimedOut(m_aJoinDeadline[i], m_nTime))
         {
             LogMessage("Disconnecting client at ID %d - hasn't told us who he is.", i);
             KickPlayer(i, 1);

@@ -310,3 +310,52 @@ TEST_F(ChatTest, ChatAndClassRequestFloodsAreBoundedPerPlayer)
     ASSERT_TRUE(WaitForEvent("OnPlayerChat 0 later"));
     EXPECT_EQ(Ids(Only(Mark()[1], {204})), std::vector<int>({204}));
 }
+
+// Slots 10 and 11 with the id of a joined player: he alone gets the line; an
+// id that names nobody sends nothing.
+TEST_F(ChatTest, ServerMessagesToOnePlayerReachOnlyHim)
+{
+    const struct
+    {
+        const char* szCommand;
+        const char* szResult;
+        int nId;
+        int nReceiver; // -1: nobody
+    } cases[] = {
+        {"SendColouredMessage 1 0x11223344 hello", "1", 202, 1},
+        {"SendStyledMessage 2 3 hello", "1", 203, 2},
+        {"SendColouredMessage 7 0x11223344 hello", "0", 202, -1},
+        {"SendStyledMessage 7 3 hello", "0", 203, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.szCommand);
+        EXPECT_EQ(Command(c.szCommand), c.szResult);
+        const std::vector<std::vector<SReceived>> received = Mark();
+        for (int i = 0; i < 3; i++)
+        {
+            const std::vector<SReceived> lines = Only(received[i], {c.nId});
+            ASSERT_EQ(lines.size(), i == c.nReceiver ? 1u : 0u) << "player " << i;
+            if (!lines.empty())
+            {
+                EXPECT_NE(std::string(lines[0].payload.begin(), lines[0].payload.end()).find("hello"),
+                          std::string::npos);
+            }
+        }
+    }
+}
+
+// The built text getters write nothing for a size that is not positive, and
+// at most size - 1 characters and the NUL otherwise.
+TEST_F(ChatTest, TextGettersWriteOnlyWithinTheGivenSize)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"GetPlayerIP 1 -1", "1 untouched"},         {"GetPlayerIP 1 0", "1 untouched"},
+        {"GetPlayerIP 1 5", "1 '127.'"},             {"GetPlayerName 1 -1", "1 untouched"},
+        {"GetPlayerName 1 -2147483648", "1 untouched"}, {"GetPlayerName 1 4", "1 'Lis'"},
+        {"GetPlayerUniqueIdV1 1 -1", "1 untouched"}, {"GetPlayerUniqueIdV2 1 -1", "1 untouched"},
+        {"GetPlayerName 7 -1", "0 untouched"},       {"GetPlayerName 7 8", "0 ''"},
+    };
+    for (const auto& [szCommand, szResult] : cases)
+        EXPECT_EQ(Command(szCommand), szResult) << szCommand;
+}

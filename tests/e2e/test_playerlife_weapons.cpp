@@ -240,11 +240,38 @@ TEST_F(WeaponTest, EachKindOfProjectileExplodesWithItsType)
 
 TEST_F(WeaponTest, ReportsOfAPlayerWhoIsNotSpawnedAreIgnored)
 {
+    // A shot with a weapon that reports shots, and a rocket, which is a
+    // projectile; each is relayed to the viewer only while he is spawned.
+    const struct
+    {
+        int nWeapon;
+        int nSlot;
+        bool bProjectile;
+        int nRelayed;
+    } reports[] = {{28, 8, false, 198}, {16, 2, true, 199}};
+    const auto Report = [&](const auto& r)
+    {
+        Hold(r.nWeapon, r.nSlot);
+        if (r.bProjectile)
+            Launch(static_cast<uint8_t>(r.nWeapon), SPAWN_X);
+        else
+            Shoot(static_cast<uint8_t>(r.nWeapon), SPAWN_X);
+        return Mark();
+    };
     Command("ForcePlayerClassSelection 0");
-    Hold(28, 8);
-    Shoot(28, SPAWN_X);
-    Launch(28, SPAWN_X);
-    const std::vector<std::vector<SReceived>> received = Mark();
-    EXPECT_TRUE(Only(received[0], {198, 199}).empty());
-    EXPECT_TRUE(Only(received[1], {198, 199}).empty());
+    for (const auto& r : reports)
+    {
+        SCOPED_TRACE(r.nRelayed);
+        const std::vector<std::vector<SReceived>> received = Report(r);
+        EXPECT_TRUE(Only(received[0], {r.nRelayed}).empty());
+        EXPECT_TRUE(Only(received[1], {r.nRelayed}).empty());
+    }
+    // Spawned again, the same reports are relayed.
+    Spawn(0);
+    WaitUntilTheySeeEachOther(0, 1);
+    for (const auto& r : reports)
+    {
+        SCOPED_TRACE(r.nRelayed);
+        EXPECT_EQ(Ids(Only(Report(r)[1], {r.nRelayed})), std::vector<int>({r.nRelayed}));
+    }
 }

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "core/clock.h"
+#include "core/ticktimers.h"
 #include "players/anticheat.h"
 #include "players/messagerate.h"
 #include "players/playertimers.h"
@@ -21,7 +22,10 @@ enum class ETimer
     Away,       // no sync for too long
     Deadline,   // a seat or entry deadline set DELAY ms ahead
     Radar,      // radar positions are due
-    Projectile  // a projectile with a lifetime of DELAY ms is still live
+    Projectile, // a projectile with a lifetime of DELAY ms is still live
+    Report,     // the tick's performance report is due
+    Sweep,      // the tick's sweep of unidentified connections is due
+    JoinTimeout // a connection with a join deadline DELAY ms ahead is dropped
 };
 
 struct STimerCase
@@ -49,6 +53,12 @@ bool Judge(const STimerCase& c, uint32_t nStart)
         return PlayerTimers::IsRadarDue(nStart, nNow);
     case ETimer::Projectile:
         return PlayerTimers::IsProjectileLive(PlayerTimers::ProjectileExpiry(nStart, c.nDelay), nNow);
+    case ETimer::Report:
+        return TickTimers::IsReportDue(nStart, nNow);
+    case ETimer::Sweep:
+        return TickTimers::IsSweepDue(nStart, nNow);
+    case ETimer::JoinTimeout:
+        return TickTimers::HasJoinTimedOut(nStart + c.nDelay, nNow);
     }
     return false;
 }
@@ -85,6 +95,16 @@ TEST(Timers, HoldAcrossTheClockWrap)
         {"ProjectileLiveAcrossTheWrap", ETimer::Projectile, 2000, 1500, true},
         {"ProjectileLastMillisecond", ETimer::Projectile, 2000, 2000, true},
         {"ProjectileExpired", ETimer::Projectile, 2000, 2001, false},
+        // The tick: a report after more than 30 s, a sweep after more than
+        // 100 ms, a join deadline of 2.5 s over only once it lies behind.
+        {"ReportAtThirtySeconds", ETimer::Report, 0, 30000, false},
+        {"ReportAfterThirtySeconds", ETimer::Report, 0, 30001, true},
+        {"ReportRightAfterTheLast", ETimer::Report, 0, 1, false},
+        {"SweepAtTheInterval", ETimer::Sweep, 0, 100, false},
+        {"SweepAfterTheInterval", ETimer::Sweep, 0, 101, true},
+        {"JoinAtItsDeadline", ETimer::JoinTimeout, 2500, 2500, false},
+        {"JoinAfterItsDeadline", ETimer::JoinTimeout, 2500, 2501, true},
+        {"JoinJustConnected", ETimer::JoinTimeout, 2500, 1, false},
         {"ProjectileExpiringOnTheWrap", ETimer::Projectile, 1000 - (nStart - BELOW_WRAP), 1000 - (nStart - BELOW_WRAP),
          true},
     };

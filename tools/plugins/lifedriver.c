@@ -34,7 +34,8 @@ typedef void (*GenericFn)(void);
 
 /* Argument letters: i int32, u uint32, f float, d double, s text ("(null)"
  * passes a null pointer); a leading result letter: i int32, f float, d
- * double, v none; "p" getters take three float out-pointers, and the
+ * double, v none; "p" getters take three float out-pointers, "b" getters
+ * (player id, size) a text buffer, and the
  * signatures with capitals (I int32*, U uint32*, F float*) take out-pointers
  * that start as OUT_SENTINEL and are printed after the result. */
 typedef struct DriverCall {
@@ -133,6 +134,7 @@ static void FillCalls(void)
     CALL(UpdateScreenTextFlag, "viii");
     CALL(AddRadioStream, "iissi"); CALL(RemoveRadioStream, "ii");
     CALL(BanPlayer, "ii"); CALL(SetPlayerSpectateTarget, "iii"); CALL(GetPlayerSpectateTarget, "ii");
+    CALL(GetPlayerIP, "b"); CALL(GetPlayerName, "b"); CALL(GetPlayerUniqueIdV1, "b"); CALL(GetPlayerUniqueIdV2, "b");
 }
 
 static void Record(const char* szCommand, const char* szResult)
@@ -152,6 +154,27 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
     double d[MAX_ARGS];
     const char* s[MAX_ARGS];
     int n;
+    if (strcmp(sig, "b") == 0) {
+        /* Text getters: player id and the size passed; the buffer starts as
+         * '#' bytes, so one left alone reads "untouched". */
+        char szBuffer[64];
+        int32_t r;
+        int32_t nPassed;
+        if (argc != 2)
+            return 0;
+        nPassed = atoi(argv[1]);
+        if (nPassed > (int32_t)sizeof(szBuffer))
+            nPassed = (int32_t)sizeof(szBuffer);
+        memset(szBuffer, '#', sizeof(szBuffer));
+        r = ((int32_t (*)(int32_t, char*, int32_t))pCall->pfn)(atoi(argv[0]), szBuffer, nPassed);
+        for (n = 0; n < (int)sizeof(szBuffer) && szBuffer[n] == '#'; n++)
+            ;
+        if (n == (int)sizeof(szBuffer))
+            snprintf(szResult, nSize, "%d untouched", r);
+        else
+            snprintf(szResult, nSize, "%d '%.*s'", r, (int)sizeof(szBuffer), szBuffer);
+        return 1;
+    }
     if (strcmp(sig, "p") == 0) {
         float x = -1.0f, y = -1.0f, z = -1.0f;
         int32_t r;
@@ -302,6 +325,14 @@ static void Execute(const char* szCommand)
             nanosleep(&pause, NULL);
         }
         snprintf(szResult, sizeof(szResult), "ok");
+    } else if ((strcmp(argv[0], "SendColouredMessage") == 0 || strcmp(argv[0], "SendStyledMessage") == 0) &&
+               argc == 4) {
+        /* Variadic: called with the text as the one argument of "%s". */
+        const int32_t nPlayer = (int32_t)strtol(argv[1], NULL, 0);
+        const int32_t nValue = (int32_t)strtoul(argv[2], NULL, 0);
+        snprintf(szResult, sizeof(szResult), "%d",
+                 argv[0][4] == 'C' ? s_pF->SendColouredMessage(nPlayer, (uint32_t)nValue, "%s", argv[3])
+                                   : s_pF->SendStyledMessage(nPlayer, nValue, "%s", argv[3]));
     } else if (strcmp(argv[0], "Mark") == 0 && argc == 2) {
         snprintf(szResult, sizeof(szResult), "%d", s_pF->SendColouredMessage(-1, MARK_COLOUR, "mark %s", argv[1]));
     } else {
