@@ -22,12 +22,7 @@ bool IsNameCharacter(unsigned char c)
 }
 }
 
-CPlayerPool::CPlayerPool() : m_apPlayers(), m_anReuseCounter(), m_nCount(0)
-{
-    m_ActiveList.m_pEntity = nullptr;
-    m_ActiveList.m_pNext = &m_ActiveList;
-    m_ActiveList.m_pPrev = &m_ActiveList;
-}
+CPlayerPool::CPlayerPool() : m_apPlayers(), m_anReuseCounter(), m_nCount(0) {}
 
 CPlayerPool::~CPlayerPool()
 {
@@ -100,24 +95,14 @@ void CPlayerPool::ClearSlot(int nPlayerId)
 
 void CPlayerPool::LinkPlayer(CPlayer* pPlayer, CGridNode* pNode)
 {
-    if (pNode->m_pEntity)
-        return;
-    pNode->m_pEntity = pPlayer;
-    pNode->m_pPrev = &m_ActiveList;
-    pNode->m_pNext = m_ActiveList.m_pNext;
-    m_ActiveList.m_pNext->m_pPrev = pNode;
-    m_ActiveList.m_pNext = pNode;
+    if (m_ActiveList.PushFront(pNode))
+        pNode->m_pEntity = pPlayer;
 }
 
 void CPlayerPool::UnlinkPlayer(CGridNode* pNode)
 {
-    if (!pNode->m_pEntity)
-        return;
-    pNode->m_pPrev->m_pNext = pNode->m_pNext;
-    pNode->m_pNext->m_pPrev = pNode->m_pPrev;
-    pNode->m_pEntity = nullptr;
-    pNode->m_pNext = nullptr;
-    pNode->m_pPrev = nullptr;
+    if (TLinkList<CGridNode>::Unlink(pNode))
+        pNode->m_pEntity = nullptr;
 }
 
 void CPlayerPool::SendAllPlayersTo(CPlayer* pNewcomer)
@@ -138,7 +123,7 @@ void CPlayerPool::Process()
         int32_t nKey;
     } aEntries[MAX_PLAYERS];
     int nEntries = 0;
-    for (CGridNode* pNode = m_ActiveList.m_pNext; pNode != &m_ActiveList && nEntries < MAX_PLAYERS;
+    for (CGridNode* pNode = m_ActiveList.GetHead()->m_pNext; pNode != m_ActiveList.GetHead() && nEntries < MAX_PLAYERS;
          pNode = pNode->m_pNext)
     {
         const CPlayer* pPlayer = static_cast<const CPlayer*>(pNode->m_pEntity);

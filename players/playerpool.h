@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/limits.h"
+#include "core/linklist.h"
 #include "streaming/gridnode.h"
 
 class CPlayer;
@@ -27,7 +28,7 @@ public:
     {
         return (nPlayerId < 0 || nPlayerId >= MAX_PLAYERS) ? nullptr : m_apPlayers[nPlayerId];
     }
-    CGridNode* GetActiveList() { return &m_ActiveList; }
+    CGridNode* GetActiveList() { return m_ActiveList.GetHead(); }
     int GetCount() const { return m_nCount; }
 
     static bool IsValidName(char* szName);
@@ -48,6 +49,6 @@ public:
 private:
     CPlayer* m_apPlayers[MAX_PLAYERS];
     int32_t m_anReuseCounter[MAX_PLAYERS];
-    CGridNode m_ActiveList;
+    TLinkList<CGridNode> m_ActiveList;
     int32_t m_nCount;
 };

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "core/linklist.h"
 #include "streaming/gridnode.h"
 
 // Tells the plugins that an entity of a pool was created (0) or deleted (1).
@@ -36,11 +37,7 @@ public:
     static constexpr int END_ID = N_FIRST_ID + N_COUNT;
     static constexpr int POOL_KIND = N_POOL_KIND;
 
-    TEntityPool()
-    {
-        m_ActiveList.m_pNext = &m_ActiveList;
-        m_ActiveList.m_pPrev = &m_ActiveList;
-    }
+    TEntityPool() = default;
     ~TEntityPool() { DeleteAll(); }
 
     TEntityPool(const TEntityPool&) = delete;
@@ -89,7 +86,7 @@ public:
     // destroyed the next one, the walk stops rather than follow a freed link.
     template <class TFn> void ForEachLive(TFn&& fn)
     {
-        for (CGridNode* pNode = m_ActiveList.m_pNext; pNode != &m_ActiveList;)
+        for (CGridNode* pNode = m_ActiveList.GetHead()->m_pNext; pNode != m_ActiveList.GetHead();)
         {
             CGridNode* pNext = pNode->m_pNext;
             const uint32_t nChanges = m_nListChanges;
@@ -100,12 +97,13 @@ public:
         }
     }
 
-    const CGridNode* GetActiveList() const { return &m_ActiveList; }
+    const CGridNode* GetActiveList() const { return m_ActiveList.GetHead(); }
 
     int CountLive() const
     {
         int nCount = 0;
-        for (const CGridNode* pNode = m_ActiveList.m_pNext; pNode != &m_ActiveList; pNode = pNode->m_pNext)
+        for (const CGridNode* pNode = m_ActiveList.GetHead()->m_pNext; pNode != m_ActiveList.GetHead();
+             pNode = pNode->m_pNext)
             nCount++;
         return nCount;
     }
@@ -149,38 +147,30 @@ protected:
 private:
     bool IsLinked(const CGridNode* pNode) const
     {
-        for (const CGridNode* p = m_ActiveList.m_pNext; p != &m_ActiveList; p = p->m_pNext)
+        for (const CGridNode* p = m_ActiveList.GetHead()->m_pNext; p != m_ActiveList.GetHead(); p = p->m_pNext)
             if (p == pNode)
                 return true;
-        return pNode == &m_ActiveList;
+        return pNode == m_ActiveList.GetHead();
     }
 
     void Link(CGridNode* pNode, TEntity* pEntity)
     {
-        if (pNode->m_pNext)
+        if (!m_ActiveList.PushFront(pNode))
             return;
         pNode->m_pEntity = pEntity;
-        pNode->m_pPrev = &m_ActiveList;
-        pNode->m_pNext = m_ActiveList.m_pNext;
-        m_ActiveList.m_pNext->m_pPrev = pNode;
-        m_ActiveList.m_pNext = pNode;
         m_nListChanges++;
     }
 
     void Unlink(CGridNode* pNode)
     {
-        if (!pNode->m_pNext)
+        if (!TLinkList<CGridNode>::Unlink(pNode))
             return;
-        pNode->m_pPrev->m_pNext = pNode->m_pNext;
-        pNode->m_pNext->m_pPrev = pNode->m_pPrev;
-        pNode->m_pNext = nullptr;
-        pNode->m_pPrev = nullptr;
         pNode->m_pEntity = nullptr;
         m_nListChanges++;
     }
 
     TEntity* m_apSlots[N_COUNT] = {};
-    CGridNode m_ActiveList;
+    TLinkList<CGridNode> m_ActiveList;
     uint32_t m_nListChanges = 0;
     bool m_bClosed = false;
 };
