@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness/cleanstop.h"
 #include "tests/e2e/harness/serverprocess.h"
 #include "tests/e2e/test_query_udp.h"
 #include "tools/testclient/gameclient.h"
@@ -62,16 +63,7 @@ protected:
         ASSERT_TRUE(m_Server.WaitForOutput("** Started Orvex 0.4 Server **", START_TIMEOUT_MS)) << m_Server.Stdout();
     }
 
-    void TearDown() override
-    {
-        if (!m_Server.IsRunning())
-            return;
-        m_Server.Signal(SIGINT);
-        int nStatus = -1;
-        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-        EXPECT_EQ(nStatus, 0);
-        EXPECT_EQ(m_Server.Stderr(), "");
-    }
+    void TearDown() override { ExpectCleanStop(m_Server); }
 
     // Sends every datagram from nFd, pacing by the server's receive queue.
     void Flood(int nFd, const std::vector<Bytes>& datagrams)

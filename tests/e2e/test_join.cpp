@@ -9,6 +9,7 @@
 
 #include "BitStream.h"
 
+#include "tests/e2e/harness/cleanstop.h"
 #include "tests/e2e/harness/serverprocess.h"
 #include "tests/e2e/harness/wirereader.h"
 #include "tools/testclient/gameclient.h"
@@ -40,16 +41,7 @@ protected:
         return false;
     }
 
-    void TearDown() override
-    {
-        if (!m_Server.IsRunning())
-            return;
-        m_Server.Signal(SIGINT);
-        int nStatus = -1;
-        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-        EXPECT_EQ(nStatus, 0);
-        EXPECT_EQ(m_Server.Stderr(), "");
-    }
+    void TearDown() override { ExpectCleanStop(m_Server); }
 
     CServerProcess m_Server;
     uint16_t m_nPort = 0;

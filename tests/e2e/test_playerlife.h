@@ -20,6 +20,7 @@
 
 #include "BitStream.h"
 
+#include "tests/e2e/harness/cleanstop.h"
 #include "tests/e2e/harness/serverprocess.h"
 #include "tests/e2e/harness/wirereader.h"
 #include "tools/testclient/gameclient.h"
@@ -147,13 +148,7 @@ protected:
     void TearDown() override
     {
         m_Clients.clear();
-        if (!m_Server.IsRunning())
-            return;
-        m_Server.Signal(SIGINT);
-        int nStatus = -1;
-        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-        EXPECT_EQ(nStatus, 0);
-        EXPECT_EQ(m_Server.Stderr(), "");
+        ExpectCleanStop(m_Server);
     }
 
     template <typename TFn> static bool WaitFor(TFn fnDone, int nTimeoutMs = WAIT_MS)

@@ -6,9 +6,10 @@
 
 #include "MessageIdentifiers.h"
 
+#include "tests/e2e/harness/cleanstop.h"
 #include "tests/e2e/harness/serverprocess.h"
-#include "tools/testclient/gameclient.h"
 #include "tests/e2e/test_query_udp.h"
+#include "tools/testclient/gameclient.h"
 
 using namespace QueryTest;
 
@@ -23,16 +24,7 @@ public:
         m_Server.WriteFile("server.cfg", "port " + std::to_string(m_nPort) + "\n" + strExtraConfig);
         m_bStarted = m_Server.Start() && m_Server.WaitForOutput("** Started Orvex 0.4 Server **", START_TIMEOUT_MS);
     }
-    ~QueryServer()
-    {
-        if (!m_Server.IsRunning())
-            return;
-        m_Server.Signal(SIGINT);
-        int nStatus = -1;
-        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-        EXPECT_EQ(nStatus, 0);
-        EXPECT_EQ(m_Server.Stderr(), "");
-    }
+    ~QueryServer() { ExpectCleanStop(m_Server); }
 
     bool IsStarted() const { return m_bStarted; }
     uint16_t Port() const { return m_nPort; }

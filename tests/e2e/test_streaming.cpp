@@ -16,6 +16,7 @@
 
 #include "BitStream.h"
 #include "net/syncdata.h"
+#include "tests/e2e/harness/cleanstop.h"
 #include "tests/e2e/harness/serverprocess.h"
 #include "tests/e2e/harness/wirereader.h"
 #include "tools/testclient/gameclient.h"
@@ -118,16 +119,7 @@ protected:
         ASSERT_TRUE(m_Server.WaitForOutput("** Started Orvex 0.4 Server **", START_TIMEOUT_MS)) << m_Server.Stdout();
     }
 
-    void TearDown() override
-    {
-        if (!m_Server.IsRunning())
-            return;
-        m_Server.Signal(SIGINT);
-        int nStatus = -1;
-        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-        EXPECT_EQ(nStatus, 0);
-        EXPECT_EQ(m_Server.Stderr(), "");
-    }
+    void TearDown() override { ExpectCleanStop(m_Server); }
 
     std::vector<std::string> OutputLines() const
     {
