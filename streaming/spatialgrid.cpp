@@ -108,30 +108,46 @@ CGridNode* CSpatialGrid::GetCell(int32_t nColumn, int32_t nRow) const
     return &m_pCells[nRow * m_nColumns + nColumn];
 }
 
+void CSpatialGrid::SetListener(ChangeListener pfnListener, void* pListener)
+{
+    m_pfnListener = pfnListener;
+    m_pListener = pListener;
+}
+
+void CSpatialGrid::Unlink(CGridNode* pNode)
+{
+    pNode->m_pPrev->m_pNext = pNode->m_pNext;
+    pNode->m_pNext->m_pPrev = pNode->m_pPrev;
+    pNode->m_pEntity = nullptr;
+    pNode->m_pNext = nullptr;
+    pNode->m_pPrev = nullptr;
+}
+
+// A node that is already linked moves: the listener hears of it once.
 void CSpatialGrid::Insert(void* pEntity, CGridNode* pNode, float fX, float fY)
 {
     if (!m_pCells || !pNode)
         return;
-    Remove(pNode);
+    if (pNode->m_pEntity)
+        Unlink(pNode);
     CGridNode* pHead = GetCell(GetColumn(fX), GetRow(fY));
     pNode->m_pEntity = pEntity;
     pNode->m_pPrev = pHead;
     pNode->m_pNext = pHead->m_pNext;
     pHead->m_pNext->m_pPrev = pNode;
     pHead->m_pNext = pNode;
-    m_nChanges++;
+    if (m_pfnListener)
+        m_pfnListener(m_pListener, pEntity, fX, fY, true);
 }
 
 void CSpatialGrid::Remove(CGridNode* pNode)
 {
     if (!m_pCells || !pNode || !pNode->m_pEntity)
         return;
-    pNode->m_pPrev->m_pNext = pNode->m_pNext;
-    pNode->m_pNext->m_pPrev = pNode->m_pPrev;
-    pNode->m_pEntity = nullptr;
-    pNode->m_pNext = nullptr;
-    pNode->m_pPrev = nullptr;
-    m_nChanges++;
+    void* pEntity = pNode->m_pEntity;
+    Unlink(pNode);
+    if (m_pfnListener)
+        m_pfnListener(m_pListener, pEntity, 0.0f, 0.0f, false);
 }
 
 void CSpatialGrid::Move(void* pEntity, CGridNode* pNode, float fX, float fY)

@@ -13,6 +13,10 @@ class CSpatialGrid
 public:
     // Returns an integer the grid ignores.
     typedef int (*GridCallback)(void* pEntity, void* pUser);
+    // Told after every link (bLinked, at the x, y it was filed at) and every
+    // unlink of an entity, so that an owner of the grid can keep its own copy
+    // of where everything is in step with the cells.
+    typedef void (*ChangeListener)(void* pListener, void* pEntity, float fX, float fY, bool bLinked);
 
     static constexpr int MAX_CELLS_PER_AXIS = 100;
 
@@ -33,6 +37,8 @@ public:
     void Insert(void* pEntity, CGridNode* pNode, float fX, float fY);
     void Remove(CGridNode* pNode);
     void Move(void* pEntity, CGridNode* pNode, float fX, float fY);
+
+    void SetListener(ChangeListener pfnListener, void* pListener);
 
     // The callback may remove the entity it was handed, nothing else.
     void ForEachInRange(GridCallback pfnCallback, void* pUser, float fX, float fY, float fHalfWidth) const;
@@ -65,11 +71,10 @@ public:
     float GetCellHeight() const { return m_fCellHeight; }
     int32_t GetColumns() const { return m_nColumns; }
     int32_t GetRows() const { return m_nRows; }
-    // Counts every link and unlink: equal counts mean the same contents.
-    uint32_t GetChangeCount() const { return m_nChanges; }
 
 private:
     static int32_t ToIndex(float fOffset, float fCellSize, int32_t nCount);
+    static void Unlink(CGridNode* pNode);
 
     float m_fMinX = 0.0f;
     float m_fMinY = 0.0f;
@@ -80,5 +85,6 @@ private:
     int32_t m_nColumns = 0;
     int32_t m_nRows = 0;
     CGridNode* m_pCells = nullptr;
-    uint32_t m_nChanges = 0;
+    ChangeListener m_pfnListener = nullptr;
+    void* m_pListener = nullptr;
 };

@@ -264,4 +264,35 @@ TEST(Grid, CallbackMayRemoveTheEntityItWasHanded)
     EXPECT_EQ(ids, std::vector<int>({4, 3, 2, 1}));
     EXPECT_TRUE(Visit(grid, 10, 10, 0).empty());
 }
+
+// The streamer keeps its own copy of where everything is filed in step with
+// the grid through the listener.
+TEST(Grid, ListenerHearsEveryLinkAndUnlinkOnce)
+{
+    struct SHeard
+    {
+        int nId;
+        float fX, fY;
+        bool bLinked;
+        bool operator==(const SHeard& other) const
+        {
+            return nId == other.nId && fX == other.fX && fY == other.fY && bLinked == other.bLinked;
+        }
+    };
+    std::vector<SHeard> heard;
+    CSpatialGrid grid;
+    InitStreamerGrid(grid);
+    grid.SetListener(
+        [](void* pListener, void* pEntity, float fX, float fY, bool bLinked) {
+            static_cast<std::vector<SHeard>*>(pListener)->push_back(
+                {static_cast<SEntity*>(pEntity)->nId, fX, fY, bLinked});
+        },
+        &heard);
+    SEntity entity{7, {}};
+    grid.Insert(&entity, &entity.node, 10, 20);
+    grid.Move(&entity, &entity.node, 500, 30);
+    grid.Remove(&entity.node);
+    grid.Remove(&entity.node);
+    EXPECT_EQ(heard, std::vector<SHeard>({{7, 10, 20, true}, {7, 500, 30, true}, {7, 0, 0, false}}));
+}
 }

@@ -18,6 +18,24 @@ protected:
     CTestWorld& W() { return *m_pWorld; }
     CTestStreamer& S() { return m_pWorld->Streamer(); }
     template <class K> bool Sees(int nViewer, int nEntity) { return S().IsStreamedId<K>(nViewer, nEntity); }
+    bool SeesKind(int nKind, int nViewer, int nEntity)
+    {
+        switch (nKind)
+        {
+        case TK_PLAYER:
+            return Sees<TPlayers>(nViewer, nEntity);
+        case TK_VEHICLE:
+            return Sees<TVehicles>(nViewer, nEntity);
+        case TK_PICKUP:
+            return Sees<TPickups>(nViewer, nEntity);
+        case TK_OBJECT:
+            return Sees<TObjects>(nViewer, nEntity);
+        case TK_CHECKPOINT:
+            return Sees<TCheckpoints>(nViewer, nEntity);
+        default:
+            return Sees<TSpheres>(nViewer, nEntity);
+        }
+    }
     std::vector<STestEvent> Events() { return W().TakeEvents(); }
 
     std::unique_ptr<CTestWorld> m_pWorld = std::make_unique<CTestWorld>();
@@ -41,14 +59,14 @@ TEST_F(StreamerTest, StreamingInTwiceSendsTwiceButKeepsOneBitAndOneNode)
     EXPECT_EQ(S().CountListNodes<TVehicles>(0), 1);
 }
 
-TEST_F(StreamerTest, InOutInBeforeAPruneKeepsOneNodeWhichThePruneKeeps)
+TEST_F(StreamerTest, InOutInLeavesOneRecordAndTheNextEvaluationSendsNothing)
 {
     CTestPlayer* pPlayer = W().AddPlayer(0);
     CTestEntity* pObject = W().Add<TObjects>(8, At(100), 1, false);
     S().StreamIn<TObjects>(pPlayer, pObject);
     S().StreamOut<TObjects>(pPlayer, pObject);
     EXPECT_FALSE(Sees<TObjects>(0, 8));
-    EXPECT_TRUE(S().IsListedId<TObjects>(0, 8));
+    EXPECT_FALSE(S().IsListedId<TObjects>(0, 8));
     S().StreamIn<TObjects>(pPlayer, pObject);
     EXPECT_EQ(S().CountListNodes<TObjects>(0), 1);
     Events();
@@ -57,6 +75,43 @@ TEST_F(StreamerTest, InOutInBeforeAPruneKeepsOneNodeWhichThePruneKeeps)
     EXPECT_TRUE(Events().empty());
     EXPECT_TRUE(Sees<TObjects>(0, 8));
     EXPECT_EQ(S().CountListNodes<TObjects>(0), 1);
+}
+
+// The server must never believe a viewer lacks what he was sent, nor lose
+// track of what he still holds: a stream-in is on record when its message
+// goes out, and a stream-out's message goes out before the record changes.
+TEST_F(StreamerTest, EveryKindIsOnRecordWhileItsStreamMessagesGoOut)
+{
+    std::vector<STestEvent> sent;
+    std::vector<bool> onRecord;
+    W().m_OnSend = [&](const STestEvent& event)
+    {
+        sent.push_back(event);
+        onRecord.push_back(SeesKind(event.nKind, event.nViewer, event.nEntity));
+    };
+    CTestPlayer* pPlayer = W().AddPlayer(0, true, At(0));
+    W().AddPlayer(1, true, At(10));
+    W().Add<TVehicles>(1, At(10), 1, false);
+    W().Add<TPickups>(1, At(10), 1, false);
+    W().Add<TObjects>(1, At(10), 1, false);
+    W().Add<TCheckpoints>(1, At(10), 1, false);
+    W().Add<TSpheres>(1, At(10), 1, false);
+    S().UpdatePlayer(pPlayer);
+    W().Place(pPlayer, At(3000));
+    S().UpdatePlayer(pPlayer);
+
+    bool abIn[TK_COUNT] = {}, abOut[TK_COUNT] = {};
+    ASSERT_EQ(sent.size(), onRecord.size());
+    for (size_t i = 0; i < sent.size(); i++)
+    {
+        EXPECT_TRUE(onRecord[i]) << (sent[i].eType == EV_IN ? "in" : "out") << " kind " << sent[i].nKind;
+        (sent[i].eType == EV_IN ? abIn : abOut)[sent[i].nKind] = true;
+    }
+    for (int nKind = 0; nKind < TK_COUNT; nKind++)
+    {
+        EXPECT_TRUE(abIn[nKind]) << nKind;
+        EXPECT_TRUE(abOut[nKind]) << nKind;
+    }
 }
 
 class VehicleOutRefusal : public StreamerTest, public testing::WithParamInterface<int>
@@ -120,7 +175,7 @@ TEST_F(StreamerTest, BitQueriesOutsideTheIdRangesAreFalse)
     EXPECT_FALSE(S().IsStreamed<TPlayers>(nullptr, W().Player(0)));
 }
 
-TEST_F(StreamerTest, ARemovedEntityGoesOutAndTheNextPruneDropsItsNode)
+TEST_F(StreamerTest, ARemovedEntityGoesOutForEveryViewerAndNothingOfItStays)
 {
     W().AddPlayer(0, true, At(0));
     W().AddPlayer(1, true, At(50), 2); // another world: the two never see each other
@@ -132,33 +187,32 @@ TEST_F(StreamerTest, ARemovedEntityGoesOutAndTheNextPruneDropsItsNode)
     W().Remove<TPickups>(5);
     EXPECT_EQ(Events(), std::vector<STestEvent>({Out(TK_PICKUP, 0, 5), Out(TK_PICKUP, 1, 5)}));
     EXPECT_FALSE(Sees<TPickups>(0, 5));
-    EXPECT_TRUE(S().IsListedId<TPickups>(0, 5));
+    EXPECT_FALSE(S().IsListedId<TPickups>(1, 5));
+    EXPECT_EQ(S().CountListNodes<TPickups>(0), 0);
+    EXPECT_EQ(S().CountListNodes<TPickups>(1), 0);
 
     S().UpdatePlayer(W().Player(0));
-    EXPECT_FALSE(S().IsListedId<TPickups>(0, 5));
-    EXPECT_EQ(S().CountListNodes<TPickups>(0), 0);
-    EXPECT_EQ(S().CountListNodes<TPickups>(1), 1); // his prune comes with his turn
+    S().UpdatePlayer(W().Player(1));
     EXPECT_TRUE(Events().empty());
 }
 
-TEST_F(StreamerTest, NodesComeInBlocksOf500AndFreedNodesAreReused)
+// Every kind's full set is one row of bits: an entity taken out of a set of
+// 500 comes back at the next evaluation, alone.
+TEST_F(StreamerTest, OneEntityOutOfAFullSetComesBackAloneAtTheNextEvaluation)
 {
     CTestPlayer* pPlayer = W().AddPlayer(0, true, At(0));
-    EXPECT_EQ(S().GetNodeBlockCount(), 0);
     for (int i = 0; i < 500; i++)
         W().Add<TObjects>(i, At(10));
     EXPECT_EQ(S().CountListNodes<TObjects>(0), 500);
-    EXPECT_EQ(S().GetNodeBlockCount(), 1);
 
-    // A prune frees object 0's node and the same evaluation takes it again.
     S().StreamOut<TObjects>(pPlayer, W().Get<TObjects>(0));
+    Events();
     S().UpdatePlayer(pPlayer);
-    EXPECT_TRUE(Sees<TObjects>(0, 0));
-    EXPECT_EQ(S().GetNodeBlockCount(), 1);
+    EXPECT_EQ(Events(), std::vector<STestEvent>({In(TK_OBJECT, 0, 0)}));
+    EXPECT_EQ(S().CountListNodes<TObjects>(0), 500);
 
     W().Add<TObjects>(500, At(10));
     EXPECT_EQ(S().CountListNodes<TObjects>(0), 501);
-    EXPECT_EQ(S().GetNodeBlockCount(), 2);
 }
 
 // --- Range tests ---------------------------------------------------------
@@ -672,6 +726,39 @@ TEST_F(StreamerTest, DeletingAVehicleWithADriver)
     EXPECT_FALSE(Sees<TVehicles>(5, 4));
 }
 
+// An occupant who is going away himself is not taken out of his seat; his
+// viewers must still lose the vehicle, and him first, since a client never
+// shows a player in a vehicle it does not know.
+TEST_F(StreamerTest, DeletingAVehicleWhoseOccupantIsGoingAwayTakesBothFromEveryViewer)
+{
+    CTestPlayer* pOccupant = W().AddPlayer(5, true, At(0));
+    W().AddPlayer(2, true, At(100));
+    W().AddPlayer(7, true, At(150));
+    CTestEntity* pVehicle = W().Add<TVehicles>(4, At(0), 1);
+    W().Seat(pOccupant, pVehicle, 0);
+    W().RunPlayerPass();
+    ASSERT_TRUE(Sees<TPlayers>(2, 5));
+    ASSERT_TRUE(Sees<TVehicles>(7, 4));
+    Events();
+
+    pOccupant->m_bDeletePending = true;
+    W().Remove<TVehicles>(4);
+    EXPECT_EQ(Events(), std::vector<STestEvent>({
+                            {EV_CLEAR_SYNC, TK_VEHICLE, 255, 4, 0.0f},
+                            Out(TK_PLAYER, 2, 5),
+                            Out(TK_VEHICLE, 2, 4),
+                            Out(TK_PLAYER, 7, 5),
+                            Out(TK_VEHICLE, 7, 4),
+                        }));
+    for (int nViewer : {2, 5, 7})
+        EXPECT_FALSE(Sees<TVehicles>(nViewer, 4)) << nViewer;
+
+    // His own removal has nothing left to tell them.
+    W().RemovePlayer(5);
+    for (const STestEvent& event : Events())
+        EXPECT_FALSE(event.nKind == TK_PLAYER && event.nEntity == 5) << event.nViewer;
+}
+
 // --- Leaving and dying ----------------------------------------------------------------
 
 TEST_F(StreamerTest, LeaverGoesOutNewestViewerFirstAndLeavesNothingBehind)
@@ -810,6 +897,34 @@ TEST_F(StreamerTest, DeathWhileSpectatingKeepsWhatIsNearTheTarget)
     EXPECT_TRUE(Sees<TPlayers>(0, 2));
     EXPECT_TRUE(Sees<TPickups>(0, 1));
     EXPECT_TRUE(Sees<TObjects>(0, 1));
+}
+
+// Dying while spectating cuts him down to his target's surroundings; when he
+// spawns again where he died, standing still, his evaluation must bring back
+// everything near him.
+TEST_F(StreamerTest, RespawnAfterDyingWhileSpectatingBringsBackWhatIsNearHim)
+{
+    CTestPlayer* pPlayer = W().AddPlayer(0, true, At(0));
+    W().AddPlayer(1, true, At(2000)); // the target, far away
+    W().Add<TPickups>(1, At(10));
+    W().Add<TObjects>(1, At(10));
+    W().Add<TCheckpoints>(1, At(10));
+    W().Add<TSpheres>(1, At(10));
+    W().RunPlayerPass();
+    Events();
+
+    pPlayer->m_nSpectateTarget = 1;
+    W().KillPlayer(0);
+    EXPECT_EQ(Events(), std::vector<STestEvent>({Out(TK_OBJECT, 0, 1), Out(TK_PICKUP, 0, 1), Out(TK_CHECKPOINT, 0, 1),
+                                                 Out(TK_SPHERE, 0, 1)}));
+    S().UpdatePlayer(pPlayer);
+    EXPECT_EQ(Events(), std::vector<STestEvent>({In(TK_PLAYER, 0, 1)})); // his target
+
+    pPlayer->m_bSpawned = true;
+    W().Place(pPlayer, At(0));
+    S().UpdatePlayerNow(pPlayer);
+    EXPECT_EQ(Events(), std::vector<STestEvent>(
+                            {In(TK_PICKUP, 0, 1), In(TK_OBJECT, 0, 1), In(TK_CHECKPOINT, 0, 1), In(TK_SPHERE, 0, 1)}));
 }
 
 struct SNoSecondOutCase

@@ -73,9 +73,10 @@ public:
     const CVector& GetAverageSpeed() const { return m_vecAverageSpeed; }
     uint16_t GetWorld() const { return m_nWorld; }
     uint16_t GetSecondaryWorld() const { return m_nSecondaryWorld; }
+    int GetPrivateWorld() const { return 10000 + m_nId; }
     bool IsInWorld(int nWorld) const
     {
-        return nWorld == 0 || nWorld == m_nWorld || nWorld == m_nSecondaryWorld || nWorld == 10000 + m_nId;
+        return nWorld == 0 || nWorld == m_nWorld || nWorld == m_nSecondaryWorld || nWorld == GetPrivateWorld();
     }
     uint8_t GetSpectateTarget() const { return m_nSpectateTarget; }
     uint16_t GetSeatVehicleID() const { return m_nSeatVehicle; }
@@ -298,6 +299,8 @@ public:
     void Record(ETestEventType eType, int nKind, int nViewer, int nEntity, float fDistance = 0.0f)
     {
         m_Events.push_back({eType, nKind, nViewer, nEntity, fDistance});
+        if (m_OnSend && (eType == EV_IN || eType == EV_OUT))
+            m_OnSend(m_Events.back());
     }
     std::vector<STestEvent> TakeEvents()
     {
@@ -318,6 +321,8 @@ public:
     // Plugin code run inside a seat release or a sync hand-over.
     std::function<void(CTestPlayer*)> m_OnLeaveSeat;
     std::function<void(CTestEntity*)> m_OnReassignSync;
+    // Told of every stream-in and stream-out as its message goes out.
+    std::function<void(const STestEvent&)> m_OnSend;
     bool m_bRecordSends = true;
 
     uint32_t m_nTime = 0;

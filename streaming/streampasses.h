@@ -1,0 +1,477 @@
+#pragma once
+
+// The stream core's passes: one player's full evaluation (UpdatePlayer), the
+// per-tick step of the two round-robin passes (Process) and the vehicle sync
+// candidate search. Part of TStreamCore (streamstate.h).
+//
+// An evaluation tests what he has streamed in of each entity kind (its seen
+// row, word by word: a word with many ids 32 at a time, one with few id by
+// id) against the out distance of his reach, and then answers the grid
+// queries around him and his target from the kind's mirror. Two ways give
+// the query's answer. When the query's cells hold few of the kind's
+// entities, the cells' runs of ids are walked, one run per grid row; when
+// they hold many, every filed entity of the kind is swept in id order, 32 at
+// a time, which costs no more than testing the kind in full. The stream
+// messages of one walk or query go out in id order; players keep the grid's
+// own order.
+
+#include "core/clock.h"
+#include "streaming/streamstate.h"
+
+template <class TEnv> template <class K>
+typename TStreamCore<TEnv>::SView TStreamCore<TEnv>::ViewOf(const Player* pPlayer, bool bOwn, bool bTarget)
+{
+    SView view;
+    if (bOwn)
+        ReachOf(pPlayer).AddTo(view.points);
+    if (bTarget)
+        TargetReachOf(pPlayer).AddTo(view.points);
+    WorldsOf<K>(pPlayer, view.worlds);
+    view.lanes.Set(view.points, &view.worlds);
+    view.anyWorld.Set(view.points, nullptr);
+    return view;
+}
+
+// One full evaluation: his streamed sets first, in the order objects,
+// pickups, his viewers, vehicles, checkpoints, spheres; then what lies near
+// him and near the player he spectates.
+template <class TEnv> void TStreamCore<TEnv>::UpdatePlayer(Player* pPlayer)
+{
+    if (!pPlayer || pPlayer->IsDeletePending() || !IsViewerId(pPlayer->GetID()))
+        return;
+    StreamOutOfReach<ObjectKind>(pPlayer, false);
+    StreamOutOfReach<PickupKind>(pPlayer, false);
+    WalkViewers(pPlayer);
+    DropPlayersOfOtherWorlds(pPlayer);
+    if (!WalkVehicles(pPlayer))
+        return;
+    StreamOutOfReach<CheckpointKind>(pPlayer, false);
+    StreamOutOfReach<SphereKind>(pPlayer, false);
+    if (pPlayer->IsSpawned())
+        QueryAll<false>(pPlayer, pPlayer->GetPosition());
+    // A target who is not spawned is in range of nothing.
+    const Player* pTarget = FindLivePlayer(pPlayer->GetSpectateTarget());
+    if (pTarget && pTarget->IsSpawned())
+        QueryAll<true>(pPlayer, pTarget->GetPosition());
+}
+
+// Of the ids nIds in word nWord, those within the range of the view's points
+// and (with bWorlds) in its worlds. A few ids are tested one by one, many 32
+// at a time.
+template <class TEnv> template <class K> inline uint32_t
+TStreamCore<TEnv>::InReach(int nWord, uint32_t nIds, const SView& view, float fRangeSquared, bool bWorlds)
+{
+    const auto& mirror = State<K>().m_Mirror;
+    const int nBase = nWord * 32;
+    // Two bits or fewer: one by one.
+    const uint32_t nRest = nIds & (nIds - 1);
+    if (nRest & (nRest - 1) && StreamSweep::CountBits(nIds) >= Streaming::SWEEP_WORD_FROM)
+        return nIds & StreamSweep::ReachMask(mirror.Places() + nBase, view.points, fRangeSquared,
+                                             bWorlds ? &view.worlds : nullptr);
+    const StreamSweep::SLanes& lanes = bWorlds ? view.lanes : view.anyWorld;
+    uint32_t nMask = 0;
+    for (uint32_t nBits = nIds; nBits; nBits &= nBits - 1)
+    {
+        const int nBit = StreamSweep::LowestBit(nBits);
+        if (lanes.Reaches(mirror.Places()[nBase + nBit], fRangeSquared))
+            nMask |= 1u << nBit;
+    }
+    return nMask;
+}
+
+// Of what the seen row holds (delete-pending entities aside), what lies
+// beyond fRangeSquared of the view's points or (with bWorlds) outside its
+// worlds. Words with many ids are tested 32 at a time; the ids of the others
+// are gathered first with their records fetched ahead, so that the memory
+// reads of scattered ids overlap.
+template <class TEnv> template <class K> void TStreamCore<TEnv>::OutOfReach(const uint32_t* pSees, const SView& view,
+                                                                            float fRangeSquared, bool bWorlds,
+                                                                            uint32_t* pOut)
+{
+    constexpr int WORDS = TEntityState<K>::WORDS;
+    const auto& mirror = State<K>().m_Mirror;
+    const StreamSweep::SPlace* pPlaces = mirror.Places();
+    uint16_t anFew[WORDS * 32];
+    int nFew = 0;
+    for (int w = 0; w < WORDS; w++)
+    {
+        pOut[w] = 0;
+        if (!pSees[w])
+            continue;
+        const uint32_t nSeen = pSees[w] & ~mirror.GetPending(w);
+        const uint32_t nRest = nSeen & (nSeen - 1);
+        if (nRest & (nRest - 1) && StreamSweep::CountBits(nSeen) >= Streaming::SWEEP_WORD_FROM)
+        {
+            pOut[w] = nSeen & ~StreamSweep::ReachMask(pPlaces + w * 32, view.points, fRangeSquared,
+                                                      bWorlds ? &view.worlds : nullptr);
+            continue;
+        }
+        for (uint32_t nBits = nSeen; nBits; nBits &= nBits - 1)
+        {
+            const int nId = w * 32 + StreamSweep::LowestBit(nBits);
+            __builtin_prefetch(&pPlaces[nId]);
+            anFew[nFew++] = static_cast<uint16_t>(nId);
+        }
+    }
+    const StreamSweep::SLanes& lanes = bWorlds ? view.lanes : view.anyWorld;
+    for (int i = 0; i < nFew; i++)
+    {
+        const int nId = anFew[i];
+        if (!lanes.Reaches(pPlaces[nId], fRangeSquared))
+            pOut[nId >> 5] |= 1u << (nId & 31);
+    }
+}
+
+// Out what he no longer has in range (of himself or his target) or in his
+// worlds; with bTargetOnly, what is not near his target, worlds aside.
+template <class TEnv> template <class K> void TStreamCore<TEnv>::StreamOutOfReach(Player* pPlayer, bool bTargetOnly)
+{
+    constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
+    const SView view = ViewOf<K>(pPlayer, !bTargetOnly, true);
+    uint32_t aOut[TEntityState<K>::WORDS];
+    OutOfReach<K>(State<K>().m_aSees[pPlayer->GetID()], view, OUT_SQUARED, !bTargetOnly, aOut);
+    for (int w = 0; w < TEntityState<K>::WORDS; w++)
+        for (uint32_t nOut = aOut[w]; nOut; nOut &= nOut - 1)
+            StreamOutFound<K>(pPlayer, w * 32 + StreamSweep::LowestBit(nOut));
+}
+
+// A delete-pending entity is left to its removal hook, which owes its viewers
+// the stream-out; one that left its pool without it is simply forgotten.
+template <class TEnv> template <class K> void TStreamCore<TEnv>::StreamOutFound(Player* pPlayer, int nEntity)
+{
+    typename K::Entity* pEntity = K::Find(m_Env, nEntity);
+    if (!pEntity)
+        Unmark<K>(pPlayer->GetID(), nEntity);
+    else if (pEntity->IsDeletePending())
+        State<K>().m_Mirror.MarkPending(nEntity);
+    else
+        StreamOut<K>(pPlayer, pEntity);
+}
+
+// Judged from each viewer's side: he keeps the player while he, or the
+// player he spectates, is near.
+template <class TEnv> void TStreamCore<TEnv>::WalkViewers(Player* pPlayer)
+{
+    const int nId = pPlayer->GetID();
+    PruneViewers(nId);
+    const CStreamNode* pHead = &State<PlayerKind>().m_aLists[nId];
+    for (const CStreamNode* pNode = pHead->m_pNext; pNode != pHead; pNode = pNode->m_pNext)
+    {
+        Player* pViewer = FindLivePlayer(pNode->m_nID);
+        if (!pViewer || !IsStreamedId<PlayerKind>(pNode->m_nID, nId))
+            continue;
+        if (pViewer->GetWorld() != pPlayer->GetWorld() ||
+            !IsInRangeOfPlayerOrTarget(pViewer, pPlayer->GetPosition(), PlayerKind::OUT_DISTANCE))
+            StreamOut<PlayerKind>(pViewer, pPlayer);
+    }
+}
+
+// After his world changed, the players of the old world he still sees go
+// out now rather than at their own next evaluation, so no relay from
+// another world reaches him meanwhile.
+template <class TEnv> void TStreamCore<TEnv>::DropPlayersOfOtherWorlds(Player* pPlayer)
+{
+    const int nId = pPlayer->GetID();
+    const uint32_t* pRow = State<PlayerKind>().m_aSees[nId];
+    for (int nSeen = 0; nSeen < MAX_VIEWERS; nSeen++)
+    {
+        if (!TestBit(pRow, nSeen))
+            continue;
+        Player* pSeen = FindLivePlayer(nSeen);
+        if (pSeen && pSeen->GetWorld() != pPlayer->GetWorld())
+            StreamOut<PlayerKind>(pPlayer, pSeen);
+    }
+}
+
+// The vehicles: out of reach or of his world, each is streamed out unless his
+// own seat is in it; one of another world that he sits in he leaves first,
+// before any other goes out. A seat release and a sync hand-over can run
+// plugin code, which may update this player again or remove him, the vehicle
+// or anything else. So after each, the rest of the row is judged afresh and
+// the vehicle looked up again. False when he is gone.
+template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer)
+{
+    using K = VehicleKind;
+    constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
+    const int nId = pPlayer->GetID();
+    const int32_t nKey = pPlayer->GetKey();
+    TEntityState<K>& state = State<K>();
+    auto& mirror = state.m_Mirror;
+    const int nSeat = pPlayer->GetSeatVehicleID();
+    if (IsStreamedId<K>(nId, nSeat) && FindLive<K>(nSeat) && pPlayer->GetWorld() != mirror.GetWorld(nSeat))
+    {
+        K::LeaveSeat(m_Env, *pPlayer);
+        if (!IsSamePlayer(nId, nKey, pPlayer))
+            return false;
+    }
+    SView view = ViewOf<K>(pPlayer, true, true);
+    for (int w = 0; w < TEntityState<K>::WORDS; w++)
+    {
+        uint32_t nDone = 0;
+        uint32_t nAct = 0;
+        bool bJudge = true;
+        for (;;)
+        {
+            if (bJudge)
+            {
+                const uint32_t nSeen = state.m_aSees[nId][w] & ~mirror.GetPending(w) & ~nDone;
+                nAct = nSeen ? nSeen & ~InReach<K>(w, nSeen, view, OUT_SQUARED, true) : 0;
+                bJudge = false;
+            }
+            if (!nAct)
+                break;
+            const int nVehicle = w * 32 + StreamSweep::LowestBit(nAct);
+            nAct &= nAct - 1;
+            nDone |= 1u << (nVehicle & 31);
+
+            Vehicle* pVehicle = K::Find(m_Env, nVehicle);
+            if (!pVehicle || pVehicle->IsDeletePending())
+            {
+                StreamOutFound<K>(pPlayer, nVehicle);
+                continue;
+            }
+            if (pPlayer->GetWorld() != mirror.GetWorld(nVehicle) && pPlayer->GetSeatVehicleID() == nVehicle)
+            {
+                K::LeaveSeat(m_Env, *pPlayer);
+                if (!IsSamePlayer(nId, nKey, pPlayer))
+                    return false;
+                bJudge = true;
+                view = ViewOf<K>(pPlayer, true, true);
+                pVehicle = FindLive<K>(nVehicle);
+                if (!pVehicle)
+                    continue;
+            }
+            const CVector vecAt = mirror.GetPosition(nVehicle);
+            if (pPlayer->GetSeatVehicleID() != nVehicle && IsStreamedId<K>(nId, nVehicle) &&
+                (pPlayer->GetWorld() != mirror.GetWorld(nVehicle) ||
+                 !view.points.Reaches(vecAt.x, vecAt.y, vecAt.z, OUT_SQUARED)))
+                StreamOut<K>(pPlayer, pVehicle);
+            if (!IsStreamedId<K>(nId, nVehicle) && K::GetSyncController(*pVehicle) == nId)
+            {
+                K::ReassignSync(m_Env, *pVehicle);
+                if (!IsSamePlayer(nId, nKey, pPlayer))
+                    return false;
+                bJudge = true;
+                view = ViewOf<K>(pPlayer, true, true);
+            }
+        }
+    }
+    return true;
+}
+
+// Vehicles first, so that a seated player's vehicle within reach is known
+// before he is.
+template <class TEnv> template <bool B_TARGET>
+void TStreamCore<TEnv>::QueryAll(Player* pPlayer, const CVector& vecCentre)
+{
+    Query<VehicleKind, B_TARGET>(pPlayer, vecCentre);
+    QueryPlayers<B_TARGET>(pPlayer, vecCentre);
+    Query<PickupKind, B_TARGET>(pPlayer, vecCentre);
+    Query<ObjectKind, B_TARGET>(pPlayer, vecCentre);
+    Query<CheckpointKind, B_TARGET>(pPlayer, vecCentre);
+    Query<SphereKind, B_TARGET>(pPlayer, vecCentre);
+}
+
+// What of the kind lies in the grid cells around the centre, within the in
+// distance of his reach (or his target's) and in his worlds, and is not
+// streamed in yet: the grid query, answered from the mirror.
+template <class TEnv> template <class K, bool B_TARGET>
+void TStreamCore<TEnv>::Query(Player* pPlayer, const CVector& vecCentre)
+{
+    constexpr float IN_SQUARED = K::IN_DISTANCE * K::IN_DISTANCE;
+    constexpr int COLUMNS = Streaming::GRID_CELLS;
+    TEntityState<K>& state = State<K>();
+    const auto& mirror = state.m_Mirror;
+    const CSpatialGrid& grid = state.m_Grid;
+    const SView view = ViewOf<K>(pPlayer, !B_TARGET, B_TARGET);
+    if (view.points.nCount == 0)
+        return;
+    const int nColumn0 = grid.GetColumn(vecCentre.x - K::IN_DISTANCE);
+    const int nColumn1 = grid.GetColumn(vecCentre.x + K::IN_DISTANCE);
+    const int nRow0 = grid.GetRow(vecCentre.y - K::IN_DISTANCE);
+    const int nRow1 = grid.GetRow(vecCentre.y + K::IN_DISTANCE);
+    const uint32_t* pSees = state.m_aSees[pPlayer->GetID()];
+    const int nFound = mirror.CountInCells(nColumn0, nColumn1, nRow0, nRow1);
+    if (nFound == 0)
+        return;
+
+    if (nFound * Streaming::DENSE_SHARE_DIVISOR > mirror.GetFiledCount())
+    {
+        // Many: every filed entity in id order, 32 at a time.
+        for (int w = 0; w < TEntityState<K>::WORDS; w++)
+        {
+            const int nBase = w * 32;
+            uint32_t nIn = mirror.GetCandidates(w) & ~pSees[w];
+            if (nIn)
+                nIn &= StreamSweep::CellMask(mirror.Columns() + nBase, mirror.Rows() + nBase, nColumn0, nColumn1, nRow0,
+                                             nRow1);
+            if (nIn)
+                nIn &= StreamSweep::ReachMask(mirror.Places() + nBase, view.points, IN_SQUARED, &view.worlds);
+            for (; nIn; nIn &= nIn - 1)
+                NearEntity<K, B_TARGET>(pPlayer, nBase + StreamSweep::LowestBit(nIn));
+        }
+        return;
+    }
+
+    // Few: the runs of the cells, one per grid row, in memory order. The
+    // finds are gathered as bits first, so that they go out in id order.
+    uint32_t aFinds[TEntityState<K>::WORDS] = {};
+    int nLowWord = TEntityState<K>::WORDS, nHighWord = -1;
+    const uint16_t* pIds = mirror.CellIds();
+    const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
+    for (int r = nRow0; r <= nRow1; r++)
+    {
+        const int nEnd = mirror.GetCellStart(r * COLUMNS + nColumn1 + 1);
+        for (int nSlot = mirror.GetCellStart(r * COLUMNS + nColumn0); nSlot < nEnd; nSlot++)
+        {
+            const int nEntity = pIds[nSlot];
+            const int nWord = nEntity >> 5;
+            const uint32_t nBit = 1u << (nEntity & 31);
+            if ((pSees[nWord] | mirror.GetPending(nWord)) & nBit)
+                continue;
+            if (!view.lanes.Reaches(pPlaces[nSlot], IN_SQUARED))
+                continue;
+            nLowWord = nWord < nLowWord ? nWord : nLowWord;
+            nHighWord = nWord > nHighWord ? nWord : nHighWord;
+            aFinds[nWord] |= nBit;
+        }
+    }
+    for (int w = nLowWord; w <= nHighWord; w++)
+        for (uint32_t nIn = aFinds[w]; nIn; nIn &= nIn - 1)
+            NearEntity<K, B_TARGET>(pPlayer, w * 32 + StreamSweep::LowestBit(nIn));
+}
+
+// Found in reach and in his worlds: in unless it is owned by somebody else
+// (near his target owners do not count) or about to go away.
+template <class TEnv> template <class K, bool B_TARGET> void TStreamCore<TEnv>::NearEntity(Player* pPlayer, int nEntity)
+{
+    // Near his target: what came in near himself is there already.
+    if ((B_TARGET && IsStreamedId<K>(pPlayer->GetID(), nEntity)) ||
+        (!B_TARGET && MirrorOwnerForbids<K>(pPlayer, nEntity)))
+        return;
+    typename K::Entity* pEntity = K::Find(m_Env, nEntity);
+    if (!pEntity)
+        return;
+    if (pEntity->IsDeletePending())
+    {
+        State<K>().m_Mirror.MarkPending(nEntity);
+        return;
+    }
+    if (!B_TARGET && !OwnerAllows<K>(pPlayer, *pEntity))
+        return;
+    StreamIn<K>(pPlayer, pEntity);
+}
+
+// Players near the centre, in the grid's order. Near his own position both
+// come in for each other; near his target only the other for him, and the
+// other need not be spawned.
+template <class TEnv> template <bool B_TARGET>
+void TStreamCore<TEnv>::QueryPlayers(Player* pPlayer, const CVector& vecCentre)
+{
+    constexpr float IN_SQUARED = PlayerKind::IN_DISTANCE * PlayerKind::IN_DISTANCE;
+    // Stream-ins change neither positions nor spawn states: the reach is
+    // taken once for the whole query.
+    const SReach reach = B_TARGET ? TargetReachOf(pPlayer) : ReachOf(pPlayer);
+    const int nId = pPlayer->GetID();
+    const uint32_t* pSees = State<PlayerKind>().m_aSees[nId];
+    State<PlayerKind>().m_Grid.ForEachInRange(
+        vecCentre.x, vecCentre.y, PlayerKind::IN_DISTANCE,
+        [&](void* pFound)
+        {
+            Player* pOther = static_cast<Player*>(pFound);
+            const int nOther = pOther->GetID();
+            if (!IsViewerId(nOther) || TestBit(pSees, nOther) || pOther == pPlayer || pOther->IsDeletePending())
+                return;
+            if ((!B_TARGET && !pOther->IsSpawned()) || pOther->GetWorld() != pPlayer->GetWorld())
+                return;
+            if (!reach.Reaches(pOther->GetPosition(), IN_SQUARED))
+                return;
+            StreamIn<PlayerKind>(pPlayer, pOther);
+            if (!B_TARGET && !IsStreamedId<PlayerKind>(nOther, nId))
+                StreamIn<PlayerKind>(pOther, pPlayer);
+        });
+}
+
+template <class TEnv> void TStreamCore<TEnv>::Process()
+{
+    const uint32_t nNow = m_Env.GetTime();
+    if (m_nNextPlayer != 0 || HasIntervalPassed(m_nPlayerPassStart, m_nPlayerPassInterval, nNow))
+    {
+        if (m_nNextPlayer == 0)
+            m_nPlayerPassStart = nNow;
+        const uint64_t nStart = m_Env.GetMicroseconds();
+        ProcessNextPlayer();
+        m_Env.AddStageTime(Streaming::STAGE_SLOT_STREAMING, m_Env.GetMicroseconds() - nStart);
+    }
+    if (m_nNextVehicle != VehicleKind::FIRST_ID || HasIntervalPassed(m_nVehiclePassStart, m_nVehiclePassInterval, nNow))
+    {
+        if (m_nNextVehicle == VehicleKind::FIRST_ID)
+            m_nVehiclePassStart = nNow;
+        const uint64_t nStart = m_Env.GetMicroseconds();
+        ProcessNextVehicle();
+        m_Env.AddStageTime(Streaming::STAGE_SLOT_VEHICLE_PROXIMITY, m_Env.GetMicroseconds() - nStart);
+    }
+}
+
+template <class TEnv> void TStreamCore<TEnv>::ProcessNextPlayer()
+{
+    for (int nId = m_nNextPlayer; nId < MAX_VIEWERS; nId++)
+    {
+        Player* pPlayer = FindLivePlayer(nId);
+        if (!pPlayer)
+            continue;
+        m_nNextPlayer = nId + 1 < MAX_VIEWERS ? nId + 1 : 0;
+        UpdatePlayer(pPlayer);
+        return;
+    }
+    m_nNextPlayer = 0;
+}
+
+template <class TEnv> void TStreamCore<TEnv>::ProcessNextVehicle()
+{
+    for (int nId = m_nNextVehicle; nId < VehicleKind::ID_COUNT; nId++)
+    {
+        Vehicle* pVehicle = FindLive<VehicleKind>(nId);
+        if (!pVehicle)
+            continue;
+        m_nNextVehicle = nId + 1 < VehicleKind::ID_COUNT ? nId + 1 : VehicleKind::FIRST_ID;
+        FindVehicleSyncCandidate(pVehicle);
+        return;
+    }
+    m_nNextVehicle = VehicleKind::FIRST_ID;
+}
+
+// The nearest player within 100 who has the vehicle streamed in; offered to
+// the vehicle, which decides. Of equals the first in grid order wins.
+template <class TEnv> void TStreamCore<TEnv>::FindVehicleSyncCandidate(Vehicle* pVehicle)
+{
+    using K = VehicleKind;
+    if (!pVehicle)
+        return;
+    const int nType = K::GetSyncType(*pVehicle);
+    if (nType != Streaming::SYNC_TYPE_NONE && nType != Streaming::SYNC_TYPE_PROXIMITY)
+        return;
+    const int nVehicle = K::GetID(*pVehicle);
+    const CVector vecPosition = K::GetPosition(*pVehicle);
+    float fBest = Streaming::SYNC_SEARCH_RADIUS * Streaming::SYNC_SEARCH_RADIUS;
+    Player* pBest = nullptr;
+    State<PlayerKind>().m_Grid.ForEachInRange(
+        vecPosition.x, vecPosition.y, Streaming::SYNC_SEARCH_RADIUS,
+        [&](void* pEntity)
+        {
+            Player* pCandidate = static_cast<Player*>(pEntity);
+            if (pCandidate->IsDeletePending() || !IsStreamedId<K>(pCandidate->GetID(), nVehicle))
+                return;
+            const float fDistance = Streaming::DistanceSquared(vecPosition, pCandidate->GetPosition());
+            if (fDistance < fBest)
+            {
+                fBest = fDistance;
+                pBest = pCandidate;
+            }
+        });
+    if (pBest)
+        K::OfferProximitySync(m_Env, *pVehicle, static_cast<uint8_t>(pBest->GetID()), std::sqrt(fBest));
+    else
+        K::OfferProximitySync(m_Env, *pVehicle, static_cast<uint8_t>(Streaming::NO_PLAYER_ID),
+                              Streaming::SYNC_SEARCH_RADIUS);
+}

@@ -1,0 +1,231 @@
+#pragma once
+
+#include <cstdint>
+
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
+
+#include "core/vector.h"
+
+// Tests of 32 consecutive ids at once over the flat arrays of a kind's mirror,
+// each answering a bit mask (bit i for id base + i). They compute exactly what
+// the one-at-a-time tests compute: squared distances summed as
+// dz² + (dx² + dy²) in 32-bit floats, compared with <=.
+namespace StreamSweep
+{
+// The points a player's view reaches from: his position and his look-ahead
+// point, and the same two of the player he spectates.
+struct SPoints
+{
+    int nCount = 0;
+    float afX[4] = {};
+    float afY[4] = {};
+    float afZ[4] = {};
+
+    // A point already held adds nothing: a player standing still looks
+    // ahead to where he is.
+    void Add(const CVector& vecPoint)
+    {
+        for (int i = 0; i < nCount; i++)
+            if (afX[i] == vecPoint.x && afY[i] == vecPoint.y && afZ[i] == vecPoint.z)
+                return;
+        afX[nCount] = vecPoint.x;
+        afY[nCount] = vecPoint.y;
+        afZ[nCount] = vecPoint.z;
+        nCount++;
+    }
+
+    bool Reaches(float fX, float fY, float fZ, float fRangeSquared) const
+    {
+        for (int i = 0; i < nCount; i++)
+        {
+            const float fDx = fX - afX[i];
+            const float fDy = fY - afY[i];
+            const float fDz = fZ - afZ[i];
+            if (fDz * fDz + (fDx * fDx + fDy * fDy) <= fRangeSquared)
+                return true;
+        }
+        return false;
+    }
+};
+
+#if defined(__SSE2__)
+inline uint32_t Bits(__m128 mask)
+{
+    return static_cast<uint32_t>(_mm_movemask_ps(mask));
+}
+inline uint32_t Bits(__m128i mask)
+{
+    return Bits(_mm_castsi128_ps(mask));
+}
+#endif
+
+// Where one entity is, as every range test reads it.
+struct alignas(16) SPlace
+{
+    float fX;
+    float fY;
+    float fZ;
+    int32_t nWorld;
+};
+
+// The worlds of a kind that a viewer sees: at most four, each once.
+struct SWorlds
+{
+    int nCount = 0;
+    int32_t anWorlds[4] = {};
+
+    void Add(int32_t nWorld)
+    {
+        if (!Has(nWorld))
+            anWorlds[nCount++] = nWorld;
+    }
+
+    bool Has(int32_t nWorld) const
+    {
+        for (int i = 0; i < nCount; i++)
+            if (anWorlds[i] == nWorld)
+                return true;
+        return false;
+    }
+};
+
+// Of 32 places, those within the range of any of the points and, unless
+// pWorlds is null, in one of its worlds.
+inline uint32_t ReachMask(const SPlace* pPlaces, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
+{
+    if (points.nCount == 0)
+        return 0;
+    uint32_t nMask = 0;
+#if defined(__SSE2__)
+    const __m128 range = _mm_set1_ps(fRangeSquared);
+    __m128i aWorlds[4];
+    const int nWorlds = pWorlds ? pWorlds->nCount : 0;
+    for (int i = 0; i < nWorlds; i++)
+        aWorlds[i] = _mm_set1_epi32(pWorlds->anWorlds[i]);
+    for (int i = 0; i < 32; i += 4)
+    {
+        __m128 x = _mm_load_ps(&pPlaces[i].fX), y = _mm_load_ps(&pPlaces[i + 1].fX);
+        __m128 z = _mm_load_ps(&pPlaces[i + 2].fX), w = _mm_load_ps(&pPlaces[i + 3].fX);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        __m128 hit = _mm_setzero_ps();
+        for (int p = 0; p < points.nCount; p++)
+        {
+            const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(points.afX[p]));
+            const __m128 dy = _mm_sub_ps(y, _mm_set1_ps(points.afY[p]));
+            const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(points.afZ[p]));
+            const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            hit = _mm_or_ps(hit, _mm_cmple_ps(d, range));
+        }
+        if (pWorlds)
+        {
+            const __m128i world = _mm_castps_si128(w);
+            __m128i seen = _mm_setzero_si128();
+            for (int k = 0; k < nWorlds; k++)
+                seen = _mm_or_si128(seen, _mm_cmpeq_epi32(world, aWorlds[k]));
+            hit = _mm_and_ps(hit, _mm_castsi128_ps(seen));
+        }
+        nMask |= Bits(hit) << i;
+    }
+#else
+    for (int i = 0; i < 32; i++)
+    {
+        const SPlace& place = pPlaces[i];
+        const bool bHit =
+            (!pWorlds || pWorlds->Has(place.nWorld)) && points.Reaches(place.fX, place.fY, place.fZ, fRangeSquared);
+        nMask |= (bHit ? 1u : 0u) << i;
+    }
+#endif
+    return nMask;
+}
+
+// Ids filed in a cell of columns nColumn0..nColumn1 and rows nRow0..nRow1.
+inline uint32_t CellMask(const int32_t* pColumn, const int32_t* pRow, int nColumn0, int nColumn1, int nRow0, int nRow1)
+{
+    uint32_t nMask = 0;
+#if defined(__SSE2__)
+    const __m128i c0 = _mm_set1_epi32(nColumn0 - 1), c1 = _mm_set1_epi32(nColumn1 + 1);
+    const __m128i r0 = _mm_set1_epi32(nRow0 - 1), r1 = _mm_set1_epi32(nRow1 + 1);
+    for (int i = 0; i < 32; i += 4)
+    {
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pColumn + i));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pRow + i));
+        const __m128i hit = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(c, c0), _mm_cmplt_epi32(c, c1)),
+                                          _mm_and_si128(_mm_cmpgt_epi32(r, r0), _mm_cmplt_epi32(r, r1)));
+        nMask |= Bits(hit) << i;
+    }
+#else
+    for (int i = 0; i < 32; i++)
+    {
+        const bool bHit = pColumn[i] >= nColumn0 && pColumn[i] <= nColumn1 && pRow[i] >= nRow0 && pRow[i] <= nRow1;
+        nMask |= (bHit ? 1u : 0u) << i;
+    }
+#endif
+    return nMask;
+}
+
+// The points and worlds of a view in the lanes of one register, for testing
+// one place at a time without branching on how many there are: an unused
+// point lies so far away that nothing is within range of it, an unused world
+// repeats one that is there.
+struct SLanes
+{
+    static constexpr float FAR = 1.0e30f;
+    float afX[4] = {FAR, FAR, FAR, FAR};
+    float afY[4] = {FAR, FAR, FAR, FAR};
+    float afZ[4] = {FAR, FAR, FAR, FAR};
+    int32_t anWorlds[4] = {};
+    bool bAnyWorld = true;
+
+    // Without worlds every world counts.
+    void Set(const SPoints& points, const SWorlds* pWorlds)
+    {
+        for (int i = 0; i < points.nCount; i++)
+        {
+            afX[i] = points.afX[i];
+            afY[i] = points.afY[i];
+            afZ[i] = points.afZ[i];
+        }
+        bAnyWorld = !pWorlds || pWorlds->nCount == 0;
+        for (int i = 0; i < 4 && !bAnyWorld; i++)
+            anWorlds[i] = pWorlds->anWorlds[i < pWorlds->nCount ? i : 0];
+    }
+
+    bool Reaches(const SPlace& place, float fRangeSquared) const
+    {
+#if defined(__SSE2__)
+        const __m128 dx = _mm_sub_ps(_mm_set1_ps(place.fX), _mm_loadu_ps(afX));
+        const __m128 dy = _mm_sub_ps(_mm_set1_ps(place.fY), _mm_loadu_ps(afY));
+        const __m128 dz = _mm_sub_ps(_mm_set1_ps(place.fZ), _mm_loadu_ps(afZ));
+        const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+        const __m128i world =
+            _mm_cmpeq_epi32(_mm_set1_epi32(place.nWorld), _mm_loadu_si128(reinterpret_cast<const __m128i*>(anWorlds)));
+        return Bits(_mm_cmple_ps(d, _mm_set1_ps(fRangeSquared))) != 0 && (bAnyWorld || Bits(world) != 0);
+#else
+        bool bWorld = bAnyWorld;
+        bool bReach = false;
+        for (int i = 0; i < 4; i++)
+        {
+            bWorld = bWorld || place.nWorld == anWorlds[i];
+            const float fDx = place.fX - afX[i], fDy = place.fY - afY[i], fDz = place.fZ - afZ[i];
+            bReach = bReach || fDz * fDz + (fDx * fDx + fDy * fDy) <= fRangeSquared;
+        }
+        return bWorld && bReach;
+#endif
+    }
+};
+
+inline int LowestBit(uint32_t nBits)
+{
+    return __builtin_ctz(nBits);
+}
+
+// Without a popcount instruction in the target, the builtin is a call.
+inline int CountBits(uint32_t nBits)
+{
+    nBits = nBits - ((nBits >> 1) & 0x55555555u);
+    nBits = (nBits & 0x33333333u) + ((nBits >> 2) & 0x33333333u);
+    return static_cast<int>((((nBits + (nBits >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+}
