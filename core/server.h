@@ -12,6 +12,7 @@ namespace RakNet
 class BitStream;
 }
 class CPlayer;
+class CVehicle;
 class CStreamer;
 class CPlayerPool;
 class CVehiclePool;
@@ -97,6 +98,10 @@ public:
     void AnnounceDeath(CPlayer* pVictim, CPlayer* pKiller, int32_t nReason, int32_t nBodyPart);
     void CreateExplosion(int nWorld, int32_t nType, CPlayer* pResponsible, uint8_t nFlag, float fX, float fY,
                          float fZ);
+    // At an offset from a vehicle: those who see the vehicle get the vehicle
+    // and the offset, the others nearby the world position.
+    void CreateVehicleExplosion(CVehicle* pVehicle, int32_t nType, CPlayer* pResponsible, float fX, float fY,
+                                float fZ);
     void PlaySound(int nWorld, int32_t nSoundId, float fX, float fY, float fZ);
     static const char* GetWeaponName(int nIndex);
 

@@ -11,6 +11,7 @@
 #include "players/player.h"
 #include "streaming/spatialgrid.h"
 #include "streaming/streamer.h"
+#include "world/vehicle.h"
 
 namespace
 {
@@ -218,6 +219,24 @@ void CServer::CreateExplosion(int nWorld, int32_t nType, CPlayer* pResponsible, 
 {
     ForEachPlayerNear(fX, fY, EXPLOSION_HALF_WIDTH, nWorld, [&](CPlayer* pReceiver) {
         pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, nFlag, 0, fX, fY, fZ);
+    });
+}
+
+void CServer::CreateVehicleExplosion(CVehicle* pVehicle, int32_t nType, CPlayer* pResponsible, float fX, float fY,
+                                     float fZ)
+{
+    if (!pVehicle)
+        return;
+    const CVector vecOffset(fX, fY, fZ);
+    const CVector vecAt = pVehicle->GetPosition() + pVehicle->GetRotation().Rotate(vecOffset);
+    CStreamer* pStreamer = GetStreamer();
+    const uint16_t nVehicleID = static_cast<uint16_t>(pVehicle->GetID());
+    ForEachPlayerNear(vecAt.x, vecAt.y, EXPLOSION_HALF_WIDTH, pVehicle->GetWorld(), [&](CPlayer* pReceiver) {
+        if (pStreamer->IsVehicleStreamed(pReceiver, pVehicle))
+            pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, 0, nVehicleID, vecOffset.x,
+                                     vecOffset.y, vecOffset.z);
+        else
+            pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, 0, 0, vecAt.x, vecAt.y, vecAt.z);
     });
 }
 

@@ -226,11 +226,14 @@ public:
     void CheckHealthAndArmour(uint8_t nHealth, uint8_t nArmour);
     void CheckWeapons();
 
-    // Seats as far as they go without vehicles (players/playerseats.cpp).
+    // Vehicle seats (players/playerseats.cpp). A request answers its result
+    // code (0 accepted); PutInVehicle, the plugins' placement, 0 or minus one.
     uint8_t RequestVehicleEntry(int nVehicleID, uint8_t nStyle, uint8_t nDoorCode, uint8_t nSeatCode, bool bForced);
+    int PutInVehicle(CVehicle* pVehicle, int nSeat, bool bForce, bool bDirect);
     void LeaveSeat(bool bFireEvent);
     int CompleteDriverEntry(CVehicle* pVehicle);
     int CompletePassengerEntry(CVehicle* pVehicle, int nSeat);
+    CVehicle* GetSeatVehicle() const;
     void SetEntryPending(uint8_t bPending) { m_bEntryPending = bPending; }
     uint8_t IsEntryPending() const { return m_bEntryPending; }
     uint16_t GetVehicleID() const { return m_nVehicleID; }
@@ -238,6 +241,12 @@ public:
     uint8_t GetPassengerSeat() const { return m_nPassengerSeat; }
     void RelayEvent164(uint8_t nByte1, uint8_t nByte2, uint8_t nByte3);
 
+private:
+    uint8_t ReserveSeat(int nVehicleID, uint8_t nStyle, uint8_t nDoorCode, uint8_t nSeatCode, bool bForced);
+    void BrokenSeatLine(const char* szCode);
+    void PutOnFootRaised(float fHeight);
+
+public:
     // The player's link in the pool's live list.
     CGridNode* GetListNode() { return &m_ListNode; }
     // The player's link in a cell of the player grid.

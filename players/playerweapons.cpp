@@ -8,6 +8,8 @@
 #include "players/playerlife.h"
 #include "players/playertimers.h"
 #include "streaming/streamer.h"
+#include "world/vehicle.h"
+#include "world/vehiclepool.h"
 
 using namespace PlayerLife;
 
@@ -19,6 +21,7 @@ constexpr int PROJECTILE_SLOT_COUNT = 4;
 constexpr int ROCKET = 16;
 constexpr int VEHICLE_ROCKET = 30;
 constexpr int MOLOTOV = 15;
+constexpr int ROCKET_VEHICLE_MODEL = 155;
 
 // The projectiles the server tracks, by base weapon; every other kind is dropped.
 struct SProjectileKind
@@ -183,9 +186,11 @@ void CPlayer::ReportProjectile(uint8_t nWeapon, const CVector& vecOrigin, const 
     if (!pKind)
         return;
     const bool bHeldOnFoot = m_nVehicleID == 0 && m_nWeapon == nWeapon;
-    // Rockets may also come from a rocket-armed vehicle; there are none yet,
-    // so only a launcher held on foot counts.
-    if (!bHeldOnFoot)
+    // Rockets may also come from the rocket-armed model, whatever is in hand.
+    const CVehicle* pVehicle = m_nVehicleID != 0 ? g_pServer->GetVehiclePool()->Get(m_nVehicleID) : nullptr;
+    const bool bFromRocketVehicle =
+        pKind->nBaseWeapon == ROCKET && pVehicle && pVehicle->GetModel() == ROCKET_VEHICLE_MODEL;
+    if (!bHeldOnFoot && !bFromRocketVehicle)
         return;
 
     SProjectileSlot& slot = m_aProjectiles[nFree];
@@ -206,9 +211,15 @@ void CPlayer::ExplodeProjectile(uint16_t nProjectileId, int32_t nVehicleId, floa
     const SProjectileKind* pKind = FindProjectileKind(ProjectileBase(m_aProjectiles[nSlot].nWeapon));
     const uint8_t nType = pKind ? pKind->nExplosionType : 0;
     m_aProjectiles[nSlot].nExpiry = 0;
-    // A hit on a vehicle needs that vehicle streamed to him; no vehicle exists yet.
+    // A hit on a vehicle counts only for one he sees; (x, y, z) is then an
+    // offset from it.
     if (nVehicleId > 0)
+    {
+        CVehicle* pVehicle = g_pServer->GetVehiclePool()->Get(nVehicleId);
+        if (pVehicle && g_pServer->GetStreamer()->IsVehicleStreamed(this, pVehicle))
+            g_pServer->CreateVehicleExplosion(pVehicle, nType, this, fX, fY, fZ);
         return;
+    }
     CVector vecAt(fX, fY, fZ);
     vecAt.ClampToWorld();
     g_pServer->CreateExplosion(m_nWorld, nType, this, 0, vecAt.x, vecAt.y, vecAt.z);

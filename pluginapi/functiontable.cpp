@@ -86,8 +86,8 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetGameByte);                                  // 42
 
     // Vehicle respawn height
-    Unbuilt<0>(t.SetVehicleRespawnHeight);                      // 43
-    Unbuilt<0>(t.GetVehicleRespawnHeight);                      // 44
+    t.SetVehicleRespawnHeight = PluginApi::SetVehicleRespawnHeight; // 43
+    t.GetVehicleRespawnHeight = PluginApi::GetVehicleRespawnHeight; // 44
 
     // World option bits (slot order 0..10, 14, 11, 12, 13; bit 15 is at 345)
     Unbuilt<0>(t.SetServerOptionBit0);                          // 45
@@ -264,11 +264,11 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetPlayerAimPosition);                         // 186
 
     // Players: vehicle seat
-    Unbuilt<0>(t.PutPlayerInVehicle);                           // 187
-    Unbuilt<0>(t.RemovePlayerFromVehicle);                      // 188
-    Unbuilt<0>(t.IsPlayerInVehicle);                            // 189
-    Unbuilt<-1>(t.GetPlayerVehicleSeat);                        // 190
-    Unbuilt<0>(t.GetPlayerVehicleId);                           // 191
+    t.PutPlayerInVehicle = PluginApi::PutPlayerInVehicle;       // 187
+    t.RemovePlayerFromVehicle = PluginApi::RemovePlayerFromVehicle; // 188
+    t.IsPlayerInVehicle = PluginApi::IsPlayerInVehicle;         // 189
+    t.GetPlayerVehicleSeat = PluginApi::GetPlayerVehicleSeat;   // 190
+    t.GetPlayerVehicleId = PluginApi::GetPlayerVehicleId;       // 191
 
     // Players: option flags
     t.SetPlayerOptionBit0 = PluginApi::SetPlayerOptionBit0;     // 192
@@ -310,7 +310,7 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.IsPlayerCameraControlled = PluginApi::IsPlayerCameraControlled; // 224
     t.SendPlayerEvent167 = PluginApi::SendPlayerEvent167;       // 225
     t.SetPlayerScriptByte = PluginApi::SetPlayerScriptByte;     // 226
-    Unbuilt<-1>(t.GetPlayerSurfVehicle);                        // 227
+    t.GetPlayerSurfVehicle = PluginApi::GetPlayerSurfVehicle;   // 227
     Unbuilt<-1>(t.GetPlayerSurfObject);                         // 228
     t.IsPlayerAway = PluginApi::IsPlayerAway;                   // 229
     t.GetPlayerSpectateTarget = PluginApi::GetPlayerSpectateTarget; // 230
@@ -318,82 +318,82 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.RedirectPlayer = PluginApi::RedirectPlayer;               // 232
 
     // Vehicles
-    Unbuilt<0>(t.CreateVehicle);                                // 233
-    Unbuilt<0>(t.DeleteVehicle);                                // 234
-    Unbuilt<-1>(t.GetVehicleSyncController);                    // 235
-    Unbuilt<-1>(t.GetVehicleSyncType);                          // 236
-    Unbuilt<0>(t.IsVehicleStreamedForPlayer);                   // 237
-    Unbuilt<0>(t.SetVehicleWorld);                              // 238
-    Unbuilt<-1>(t.GetVehicleWorld);                             // 239
-    Unbuilt<0>(t.GetVehicleModel);                              // 240
-    Unbuilt<-1>(t.GetVehicleOccupant);                          // 241
-    Unbuilt<0>(t.RespawnVehicle);                               // 242
-    Unbuilt<0>(t.SetVehicleExtraByte);                          // 243
-    Unbuilt<0>(t.GetVehicleExtraByte);                          // 244
-    Unbuilt<0>(t.ExplodeVehicle);                               // 245
-    Unbuilt<0>(t.IsVehicleWrecked);                             // 246
-    Unbuilt<0>(t.SetVehiclePosition);                           // 247
-    Unbuilt<0>(t.GetVehiclePosition);                           // 248
-    Unbuilt<0>(t.SetVehicleRotation);                           // 249
-    Unbuilt<0>(t.SetVehicleRotationEuler);                      // 250
-    Unbuilt<0>(t.GetVehicleRotation);                           // 251
-    Unbuilt<0>(t.GetVehicleRotationEuler);                      // 252
-    Unbuilt<0>(t.SetVehicleSpeed);                              // 253
-    Unbuilt<0>(t.GetVehicleSpeed);                              // 254
-    Unbuilt<0>(t.AddVehicleSpeed);                              // 255
-    Unbuilt<0>(t.SetVehicleRelativeSpeed);                      // 256
-    Unbuilt<0>(t.GetVehicleRelativeSpeed);                      // 257
-    Unbuilt<0>(t.AddVehicleRelativeSpeed);                      // 258
-    Unbuilt<0>(t.SetVehicleTurnSpeed);                          // 259
-    Unbuilt<0>(t.GetVehicleTurnSpeed);                          // 260
-    Unbuilt<0>(t.AddVehicleTurnSpeed);                          // 261
-    Unbuilt<0>(t.SetVehicleRelativeTurnSpeed);                  // 262
-    Unbuilt<0>(t.GetVehicleRelativeTurnSpeed);                  // 263
-    Unbuilt<0>(t.AddVehicleRelativeTurnSpeed);                  // 264
-    Unbuilt<0>(t.SetVehicleSpawnPosition);                      // 265
-    Unbuilt<0>(t.GetVehicleSpawnPosition);                      // 266
-    Unbuilt<0>(t.SetVehicleSpawnRotation);                      // 267
-    Unbuilt<0>(t.SetVehicleSpawnRotationEuler);                 // 268
-    Unbuilt<0>(t.GetVehicleSpawnRotation);                      // 269
-    Unbuilt<0>(t.GetVehicleSpawnRotationEuler);                 // 270
-    Unbuilt<0>(t.SetVehicleIdleRespawnTime);                    // 271
-    Unbuilt<0>(t.GetVehicleIdleRespawnTime);                    // 272
-    Unbuilt<0>(t.SetVehicleHealth);                             // 273
-    Unbuilt<0>(t.GetVehicleHealth);                             // 274
-    Unbuilt<0>(t.SetVehicleColours);                            // 275
-    Unbuilt<0>(t.GetVehicleColours);                            // 276
-    Unbuilt<0>(t.SetVehicleLocked);                             // 277
-    Unbuilt<0>(t.IsVehicleLocked);                              // 278
-    Unbuilt<0>(t.SetVehicleDamagePart);                         // 279
-    Unbuilt<0>(t.GetVehicleDamagePart);                         // 280
-    Unbuilt<0>(t.SetVehicleUpperDamagePart);                    // 281
-    Unbuilt<0>(t.GetVehicleUpperDamagePart);                    // 282
-    Unbuilt<0>(t.SetVehicleDamage);                             // 283
-    Unbuilt<0>(t.GetVehicleDamage);                             // 284
-    Unbuilt<0>(t.SetVehicleFlagBit1);                           // 285
-    Unbuilt<0>(t.GetVehicleFlagBit1);                           // 286
-    Unbuilt<0>(t.SetVehicleFlagBit0);                           // 287
-    Unbuilt<0>(t.GetVehicleFlagBit0);                           // 288
-    Unbuilt<0>(t.SetVehicleRadio);                              // 289
-    Unbuilt<-1>(t.GetVehicleRadio);                             // 290
-    Unbuilt<0>(t.SetVehicleRadioLocked);                        // 291
-    Unbuilt<0>(t.IsVehicleRadioLocked);                         // 292
-    Unbuilt<-1>(t.GetVehicleFlagBit2);                          // 293
-    Unbuilt<0>(t.SetVehicleFlagBit2);                           // 294
-    Unbuilt<0>(t.GetVehicleSyncFloats);                         // 295
+    t.CreateVehicle = PluginApi::CreateVehicle;                 // 233
+    t.DeleteVehicle = PluginApi::DeleteVehicle;                 // 234
+    t.GetVehicleSyncController = PluginApi::GetVehicleSyncController; // 235
+    t.GetVehicleSyncType = PluginApi::GetVehicleSyncType;       // 236
+    t.IsVehicleStreamedForPlayer = PluginApi::IsVehicleStreamedForPlayer; // 237
+    t.SetVehicleWorld = PluginApi::SetVehicleWorld;             // 238
+    t.GetVehicleWorld = PluginApi::GetVehicleWorld;             // 239
+    t.GetVehicleModel = PluginApi::GetVehicleModel;             // 240
+    t.GetVehicleOccupant = PluginApi::GetVehicleOccupant;       // 241
+    t.RespawnVehicle = PluginApi::RespawnVehicle;               // 242
+    t.SetVehicleExtraByte = PluginApi::SetVehicleExtraByte;     // 243
+    t.GetVehicleExtraByte = PluginApi::GetVehicleExtraByte;     // 244
+    t.ExplodeVehicle = PluginApi::ExplodeVehicle;               // 245
+    t.IsVehicleWrecked = PluginApi::IsVehicleWrecked;           // 246
+    t.SetVehiclePosition = PluginApi::SetVehiclePosition;       // 247
+    t.GetVehiclePosition = PluginApi::GetVehiclePosition;       // 248
+    t.SetVehicleRotation = PluginApi::SetVehicleRotation;       // 249
+    t.SetVehicleRotationEuler = PluginApi::SetVehicleRotationEuler; // 250
+    t.GetVehicleRotation = PluginApi::GetVehicleRotation;       // 251
+    t.GetVehicleRotationEuler = PluginApi::GetVehicleRotationEuler; // 252
+    t.SetVehicleSpeed = PluginApi::SetVehicleSpeed;             // 253
+    t.GetVehicleSpeed = PluginApi::GetVehicleSpeed;             // 254
+    t.AddVehicleSpeed = PluginApi::AddVehicleSpeed;             // 255
+    t.SetVehicleRelativeSpeed = PluginApi::SetVehicleRelativeSpeed; // 256
+    t.GetVehicleRelativeSpeed = PluginApi::GetVehicleRelativeSpeed; // 257
+    t.AddVehicleRelativeSpeed = PluginApi::AddVehicleRelativeSpeed; // 258
+    t.SetVehicleTurnSpeed = PluginApi::SetVehicleTurnSpeed;     // 259
+    t.GetVehicleTurnSpeed = PluginApi::GetVehicleTurnSpeed;     // 260
+    t.AddVehicleTurnSpeed = PluginApi::AddVehicleTurnSpeed;     // 261
+    t.SetVehicleRelativeTurnSpeed = PluginApi::SetVehicleRelativeTurnSpeed; // 262
+    t.GetVehicleRelativeTurnSpeed = PluginApi::GetVehicleRelativeTurnSpeed; // 263
+    t.AddVehicleRelativeTurnSpeed = PluginApi::AddVehicleRelativeTurnSpeed; // 264
+    t.SetVehicleSpawnPosition = PluginApi::SetVehicleSpawnPosition; // 265
+    t.GetVehicleSpawnPosition = PluginApi::GetVehicleSpawnPosition; // 266
+    t.SetVehicleSpawnRotation = PluginApi::SetVehicleSpawnRotation; // 267
+    t.SetVehicleSpawnRotationEuler = PluginApi::SetVehicleSpawnRotationEuler; // 268
+    t.GetVehicleSpawnRotation = PluginApi::GetVehicleSpawnRotation; // 269
+    t.GetVehicleSpawnRotationEuler = PluginApi::GetVehicleSpawnRotationEuler; // 270
+    t.SetVehicleIdleRespawnTime = PluginApi::SetVehicleIdleRespawnTime; // 271
+    t.GetVehicleIdleRespawnTime = PluginApi::GetVehicleIdleRespawnTime; // 272
+    t.SetVehicleHealth = PluginApi::SetVehicleHealth;           // 273
+    t.GetVehicleHealth = PluginApi::GetVehicleHealth;           // 274
+    t.SetVehicleColours = PluginApi::SetVehicleColours;         // 275
+    t.GetVehicleColours = PluginApi::GetVehicleColours;         // 276
+    t.SetVehicleLocked = PluginApi::SetVehicleLocked;           // 277
+    t.IsVehicleLocked = PluginApi::IsVehicleLocked;             // 278
+    t.SetVehicleDamagePart = PluginApi::SetVehicleDamagePart;   // 279
+    t.GetVehicleDamagePart = PluginApi::GetVehicleDamagePart;   // 280
+    t.SetVehicleUpperDamagePart = PluginApi::SetVehicleUpperDamagePart; // 281
+    t.GetVehicleUpperDamagePart = PluginApi::GetVehicleUpperDamagePart; // 282
+    t.SetVehicleDamage = PluginApi::SetVehicleDamage;           // 283
+    t.GetVehicleDamage = PluginApi::GetVehicleDamage;           // 284
+    t.SetVehicleFlagBit1 = PluginApi::SetVehicleFlagBit1;       // 285
+    t.GetVehicleFlagBit1 = PluginApi::GetVehicleFlagBit1;       // 286
+    t.SetVehicleFlagBit0 = PluginApi::SetVehicleFlagBit0;       // 287
+    t.GetVehicleFlagBit0 = PluginApi::GetVehicleFlagBit0;       // 288
+    t.SetVehicleRadio = PluginApi::SetVehicleRadio;             // 289
+    t.GetVehicleRadio = PluginApi::GetVehicleRadio;             // 290
+    t.SetVehicleRadioLocked = PluginApi::SetVehicleRadioLocked; // 291
+    t.IsVehicleRadioLocked = PluginApi::IsVehicleRadioLocked;   // 292
+    t.GetVehicleFlagBit2 = PluginApi::GetVehicleFlagBit2;       // 293
+    t.SetVehicleFlagBit2 = PluginApi::SetVehicleFlagBit2;       // 294
+    t.GetVehicleSyncFloats = PluginApi::GetVehicleSyncFloats;   // 295
 
     // Vehicle handling rules (64-bit values)
-    Unbuilt<0>(t.ResetAllHandlingRules);                        // 296
-    Unbuilt<0>(t.IsHandlingRuleSet);                            // 297
-    Unbuilt<0>(t.SetHandlingRule);                              // 298
-    Unbuilt<0>(t.GetHandlingRule);                              // 299
-    Unbuilt<0>(t.ResetHandlingRule);                            // 300
-    Unbuilt<0>(t.ResetModelHandlingRules);                      // 301
-    Unbuilt<0>(t.IsInstHandlingRuleSet);                        // 302
-    Unbuilt<0>(t.SetInstHandlingRule);                          // 303
-    Unbuilt<0>(t.GetInstHandlingRule);                          // 304
-    Unbuilt<0>(t.ResetInstHandlingRule);                        // 305
-    Unbuilt<0>(t.ResetInstHandlingRules);                       // 306
+    t.ResetAllHandlingRules = PluginApi::ResetAllHandlingRules; // 296
+    t.IsHandlingRuleSet = PluginApi::IsHandlingRuleSet;         // 297
+    t.SetHandlingRule = PluginApi::SetHandlingRule;             // 298
+    t.GetHandlingRule = PluginApi::GetHandlingRule;             // 299
+    t.ResetHandlingRule = PluginApi::ResetHandlingRule;         // 300
+    t.ResetModelHandlingRules = PluginApi::ResetModelHandlingRules; // 301
+    t.IsInstHandlingRuleSet = PluginApi::IsInstHandlingRuleSet; // 302
+    t.SetInstHandlingRule = PluginApi::SetInstHandlingRule;     // 303
+    t.GetInstHandlingRule = PluginApi::GetInstHandlingRule;     // 304
+    t.ResetInstHandlingRule = PluginApi::ResetInstHandlingRule; // 305
+    t.ResetInstHandlingRules = PluginApi::ResetInstHandlingRules; // 306
 
     // Pickups
     Unbuilt<-1>(t.CreatePickup);                                // 307
@@ -442,8 +442,8 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetServerOptionBit15);                         // 346
 
     // Vehicle flag bit 3
-    Unbuilt<0>(t.SetVehicleFlagBit3);                           // 347
-    Unbuilt<0>(t.GetVehicleFlagBit3);                           // 348
+    t.SetVehicleFlagBit3 = PluginApi::SetVehicleFlagBit3;       // 347
+    t.GetVehicleFlagBit3 = PluginApi::GetVehicleFlagBit3;       // 348
 
     // Second unique id of a player
     t.GetPlayerUniqueIdV2 = PluginApi::GetPlayerUniqueIdV2;     // 349

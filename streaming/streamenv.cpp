@@ -7,6 +7,7 @@
 #include "net/protocol.h"
 #include "players/player.h"
 #include "players/playerpool.h"
+#include "world/vehiclepool.h"
 
 CPlayer* SServerStreamEnv::FindPlayer(int nId) const
 {
@@ -45,4 +46,20 @@ void SServerStreamEnv::SendToPlayer(CPlayer* pPlayer, RakNet::BitStream& stream)
 {
     if (g_pNetServer && pPlayer)
         g_pNetServer->SendToPlayer(pPlayer->GetID(), stream, HIGH_PRIORITY, RELIABLE, Protocol::CHANNEL_GAME);
+}
+
+CVehiclePool* SVehicleStreamTraits::LivePool()
+{
+    return g_pServer ? g_pServer->GetVehiclePool() : nullptr;
+}
+
+CVehicle* SVehicleStreamTraits::Find(SServerStreamEnv&, int nId)
+{
+    CVehiclePool* pPool = LivePool();
+    return pPool ? pPool->Get(nId) : nullptr;
+}
+
+void SVehicleStreamTraits::LeaveSeat(SServerStreamEnv&, CPlayer& player)
+{
+    player.LeaveSeat(true);
 }

@@ -8,6 +8,7 @@
 #include "world/pickup.h"
 #include "world/sphere.h"
 #include "world/vehicle.h"
+#include "world/vehiclepool.h"
 
 namespace RakNet
 {
@@ -24,20 +25,29 @@ struct SServerStreamEnv;
 struct SVehicleStreamTraits : Streaming::SVehicleKindTable
 {
     using Entity = CVehicle;
-    static CVehicle* Find(SServerStreamEnv&, int) { return nullptr; }
+    static CVehicle* Find(SServerStreamEnv&, int nId);
     static int GetID(const CVehicle& vehicle) { return vehicle.GetID(); }
-    static CVector GetPosition(const CVehicle&) { return CVector(); }
-    static int GetWorld(const CVehicle&) { return 0; }
-    static void SendIn(SServerStreamEnv&, CVehicle&, CPlayer&) {}
-    static void SendOut(SServerStreamEnv&, CVehicle&, CPlayer&) {}
-    static int GetSeatPlayer(const CVehicle&, int) { return Streaming::NO_PLAYER_ID; }
-    static int GetSyncController(const CVehicle&) { return Streaming::NO_PLAYER_ID; }
-    static int GetSyncType(const CVehicle&) { return Streaming::SYNC_TYPE_NONE; }
-    static void ReassignSync(SServerStreamEnv&, CVehicle&) {}
-    static void ClearSyncController(SServerStreamEnv&, CVehicle&) {}
-    static void OfferProximitySync(SServerStreamEnv&, CVehicle&, uint8_t, float) {}
-    static void LeaveSeat(SServerStreamEnv&, CPlayer&) {}
-    template <class TFn> static void ForEachLive(SServerStreamEnv&, TFn&&) {}
+    static CVector GetPosition(const CVehicle& vehicle) { return vehicle.GetPosition(); }
+    static int GetWorld(const CVehicle& vehicle) { return vehicle.GetWorld(); }
+    static void SendIn(SServerStreamEnv&, CVehicle& vehicle, CPlayer& viewer) { vehicle.SendStreamIn(&viewer); }
+    static void SendOut(SServerStreamEnv&, CVehicle& vehicle, CPlayer& viewer) { vehicle.SendStreamOut(&viewer); }
+    static int GetSeatPlayer(const CVehicle& vehicle, int nSeat) { return vehicle.GetSeatPlayer(nSeat); }
+    static int GetSyncController(const CVehicle& vehicle) { return vehicle.GetSyncController(); }
+    static int GetSyncType(const CVehicle& vehicle) { return vehicle.GetSyncType(); }
+    static void ReassignSync(SServerStreamEnv&, CVehicle& vehicle) { vehicle.ReassignSync(); }
+    // Also while the vehicle is being destroyed: its controller still hears 252.
+    static void ClearSyncController(SServerStreamEnv&, CVehicle& vehicle) { vehicle.DropSyncController(); }
+    static void OfferProximitySync(SServerStreamEnv&, CVehicle& vehicle, uint8_t nPlayer, float fDistance)
+    {
+        vehicle.OfferProximitySync(nPlayer, fDistance);
+    }
+    static void LeaveSeat(SServerStreamEnv&, CPlayer& player);
+    template <class TFn> static void ForEachLive(SServerStreamEnv&, TFn&& fn)
+    {
+        if (CVehiclePool* pPool = LivePool())
+            pPool->ForEachLive(fn);
+    }
+    static CVehiclePool* LivePool();
 };
 
 struct SPickupStreamTraits : Streaming::SPickupKindTable

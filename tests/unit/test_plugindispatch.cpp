@@ -151,10 +151,16 @@ private:
     std::string m_strName;
 };
 
+// Made outside any server: it never enters the world, and its pool only
+// reports its deletion.
+CVehicleSlots g_testVehicleSlots;
 class CTestVehicle : public CVehicle
 {
 public:
-    explicit CTestVehicle(int nId) : CVehicle(nId) { g_liveEntities.insert(this); }
+    explicit CTestVehicle(int nId) : CVehicle(g_testVehicleSlots, nId, 140, 0, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f)
+    {
+        g_liveEntities.insert(this);
+    }
     ~CTestVehicle() override
     {
         g_liveEntities.erase(this);
@@ -559,5 +565,6 @@ TEST_F(PluginHost, VehicleDeletedInsideItsEventReachesNoLaterPlugin)
     CTestVehicle* pVehicle = new CTestVehicle(12);
     g_pDeleteInFirstCall = pVehicle;
     m_pManager->NotifyVehicleExplode(pVehicle);
-    EXPECT_EQ(g_events, Events({"p0 OnVehicleExplode 12", "~vehicle"}));
+    EXPECT_EQ(g_events, Events({"p0 OnVehicleExplode 12", "~vehicle", "p0 OnEntityPoolChange 1 12 1",
+                                "p1 OnEntityPoolChange 1 12 1"}));
 }

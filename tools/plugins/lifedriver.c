@@ -13,6 +13,12 @@
  *                       event (events as for KickOn, and Left)
  *   Sleep <ms>          holds the server's main thread; notes "<command> ->
  *                       sleeping" first
+ *   Answer EntryRequest <n>   what OnVehicleEntryRequest answers
+ *   DeleteVehicleOn <event> [id]   deletes the event's vehicle (or vehicle
+ *                       id) from inside the next such event; events: Update,
+ *                       Respawn, Explode, Left, EntryRequest, Entered
+ *   ActOnPoolChange     from every later vehicle deletion event, deletes,
+ *                       changes and creates vehicles (for the shutdown)
  *
  * A typed line may hold several commands separated by ';': they run one
  * after the other within the same server tick.
@@ -74,8 +80,17 @@ static int s_nKickOn;
 static int32_t s_nSpawnAnswer = 1;
 static int32_t s_nChatAnswer = 1;
 static int32_t s_nPrivateMessageAnswer = 1;
+static int32_t s_nEntryAnswer = 1;
+static int s_bActOnPoolChange;
 static DriverCall s_aCalls[256];
 static char s_aszOnEvent[EVENT_COUNT][256]; /* "On" commands waiting for their event */
+
+/* DeleteVehicleOn: per event, -1 none, 0 the event's vehicle, else an id. */
+enum { VEHICLE_UPDATE, VEHICLE_RESPAWN, VEHICLE_EXPLODE, VEHICLE_LEFT, VEHICLE_ENTRY_REQUEST, VEHICLE_ENTERED,
+       VEHICLE_EVENT_COUNT };
+static const char* const VEHICLE_EVENTS[VEHICLE_EVENT_COUNT] = {"Update", "Respawn", "Explode",
+                                                                "Left", "EntryRequest", "Entered"};
+static int32_t s_anDeleteOn[VEHICLE_EVENT_COUNT] = {-1, -1, -1, -1, -1, -1};
 static int s_nCalls;
 
 #define CALL(name, signature) \
@@ -135,6 +150,36 @@ static void FillCalls(void)
     CALL(AddRadioStream, "iissi"); CALL(RemoveRadioStream, "ii");
     CALL(BanPlayer, "ii"); CALL(SetPlayerSpectateTarget, "iii"); CALL(GetPlayerSpectateTarget, "ii");
     CALL(GetPlayerIP, "b"); CALL(GetPlayerName, "b"); CALL(GetPlayerUniqueIdV1, "b"); CALL(GetPlayerUniqueIdV2, "b");
+    CALL(SetVehicleRespawnHeight, "if"); CALL(GetVehicleRespawnHeight, "f");
+    CALL(PutPlayerInVehicle, "iiiiii"); CALL(RemovePlayerFromVehicle, "ii"); CALL(IsPlayerInVehicle, "ii");
+    CALL(GetPlayerVehicleSeat, "ii"); CALL(GetPlayerVehicleId, "ii"); CALL(GetPlayerSurfVehicle, "ii");
+    CALL(CreateVehicle, "iiiiiffff"); CALL(DeleteVehicle, "ii"); CALL(GetVehicleSyncController, "ii");
+    CALL(GetVehicleSyncType, "ii"); CALL(IsVehicleStreamedForPlayer, "iii"); CALL(SetVehicleWorld, "iii");
+    CALL(GetVehicleWorld, "ii"); CALL(GetVehicleModel, "ii"); CALL(GetVehicleOccupant, "iii");
+    CALL(RespawnVehicle, "ii"); CALL(SetVehicleExtraByte, "iii"); CALL(GetVehicleExtraByte, "ii");
+    CALL(ExplodeVehicle, "ii"); CALL(IsVehicleWrecked, "ii"); CALL(SetVehiclePosition, "iiifff");
+    CALL(GetVehiclePosition, "p"); CALL(SetVehicleRotation, "iiffff"); CALL(SetVehicleRotationEuler, "iifff");
+    CALL(GetVehicleRotation, "q"); CALL(GetVehicleRotationEuler, "p"); CALL(SetVehicleSpeed, "iifff");
+    CALL(GetVehicleSpeed, "p"); CALL(AddVehicleSpeed, "iifff"); CALL(SetVehicleRelativeSpeed, "iifff");
+    CALL(GetVehicleRelativeSpeed, "p"); CALL(AddVehicleRelativeSpeed, "iifff"); CALL(SetVehicleTurnSpeed, "iifff");
+    CALL(GetVehicleTurnSpeed, "p"); CALL(AddVehicleTurnSpeed, "iifff"); CALL(SetVehicleRelativeTurnSpeed, "iifff");
+    CALL(GetVehicleRelativeTurnSpeed, "p"); CALL(AddVehicleRelativeTurnSpeed, "iifff");
+    CALL(SetVehicleSpawnPosition, "iifff"); CALL(GetVehicleSpawnPosition, "q");
+    CALL(SetVehicleSpawnRotation, "iiffff"); CALL(SetVehicleSpawnRotationEuler, "iifff");
+    CALL(GetVehicleSpawnRotation, "q"); CALL(GetVehicleSpawnRotationEuler, "p");
+    CALL(SetVehicleIdleRespawnTime, "iii"); CALL(GetVehicleIdleRespawnTime, "ii"); CALL(SetVehicleHealth, "iif");
+    CALL(GetVehicleHealth, "fi"); CALL(SetVehicleColours, "iiii"); CALL(GetVehicleColours, "iiII");
+    CALL(SetVehicleLocked, "iii"); CALL(IsVehicleLocked, "ii"); CALL(SetVehicleDamagePart, "iiii");
+    CALL(GetVehicleDamagePart, "iii"); CALL(SetVehicleUpperDamagePart, "iiii"); CALL(GetVehicleUpperDamagePart, "iii");
+    CALL(SetVehicleDamage, "iiu"); CALL(GetVehicleDamage, "ii"); CALL(SetVehicleFlagBit0, "iii");
+    CALL(GetVehicleFlagBit0, "ii"); CALL(SetVehicleFlagBit1, "iii"); CALL(GetVehicleFlagBit1, "ii");
+    CALL(SetVehicleFlagBit2, "iii"); CALL(GetVehicleFlagBit2, "ii"); CALL(SetVehicleFlagBit3, "iii");
+    CALL(GetVehicleFlagBit3, "ii"); CALL(SetVehicleRadio, "iii"); CALL(GetVehicleRadio, "ii");
+    CALL(SetVehicleRadioLocked, "iii"); CALL(IsVehicleRadioLocked, "ii"); CALL(GetVehicleSyncFloats, "iiFF");
+    CALL(ResetAllHandlingRules, "i"); CALL(IsHandlingRuleSet, "iii"); CALL(SetHandlingRule, "iiid");
+    CALL(GetHandlingRule, "dii"); CALL(ResetHandlingRule, "iii"); CALL(ResetModelHandlingRules, "ii");
+    CALL(IsInstHandlingRuleSet, "iii"); CALL(SetInstHandlingRule, "iiid"); CALL(GetInstHandlingRule, "dii");
+    CALL(ResetInstHandlingRule, "iii"); CALL(ResetInstHandlingRules, "ii");
 }
 
 static void Record(const char* szCommand, const char* szResult)
@@ -184,6 +229,30 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         snprintf(szResult, nSize, "%d %g %g %g", r, (double)x, (double)y, (double)z);
         return 1;
     }
+    if (strcmp(sig, "q") == 0) {
+        float x = -1.0f, y = -1.0f, z = -1.0f, w = -1.0f;
+        int32_t r;
+        if (argc != 1)
+            return 0;
+        r = ((int32_t (*)(int32_t, float*, float*, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y, &z, &w);
+        snprintf(szResult, nSize, "%d %g %g %g %g", r, (double)x, (double)y, (double)z, (double)w);
+        return 1;
+    }
+    if (strcmp(sig, "iiII") == 0 || strcmp(sig, "iiFF") == 0) {
+        int32_t a = OUT_SENTINEL, b = OUT_SENTINEL;
+        float x = OUT_SENTINEL, y = OUT_SENTINEL;
+        int32_t r;
+        if (argc != 1)
+            return 0;
+        if (sig[2] == 'I') {
+            r = ((int32_t (*)(int32_t, int32_t*, int32_t*))pCall->pfn)(atoi(argv[0]), &a, &b);
+            snprintf(szResult, nSize, "%d %d %d", r, a, b);
+        } else {
+            r = ((int32_t (*)(int32_t, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y);
+            snprintf(szResult, nSize, "%d %g %g", r, (double)x, (double)y);
+        }
+        return 1;
+    }
     if (strcmp(sig, "iiIUUU") == 0) {
         int32_t a = OUT_SENTINEL;
         uint32_t b = OUT_SENTINEL, c = OUT_SENTINEL, e = OUT_SENTINEL;
@@ -217,6 +286,10 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
 #define FN(type) ((type)pCall->pfn)
     if (strcmp(sig, "fi") == 0) {
         snprintf(szResult, nSize, "%g", (double)FN(float (*)(int32_t))(i[0]));
+        return 1;
+    }
+    if (strcmp(sig, "f") == 0) {
+        snprintf(szResult, nSize, "%g", (double)FN(float (*)(void))());
         return 1;
     }
     if (strcmp(sig, "dii") == 0) {
@@ -253,6 +326,14 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
                                                                                           i[5], i[6]);
         else if (strcmp(sig, "iiifff") == 0)
             r = FN(int32_t (*)(int32_t, int32_t, float, float, float))(i[0], i[1], f[2], f[3], f[4]);
+        else if (strcmp(sig, "if") == 0) r = FN(int32_t (*)(float))(f[0]);
+        else if (strcmp(sig, "iiffff") == 0)
+            r = FN(int32_t (*)(int32_t, float, float, float, float))(i[0], f[1], f[2], f[3], f[4]);
+        else if (strcmp(sig, "iiiiii") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3], i[4]);
+        else if (strcmp(sig, "iiiiiffff") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
+                i[0], i[1], i[2], i[3], f[4], f[5], f[6], f[7]);
         else if (strcmp(sig, "iiid") == 0) r = FN(int32_t (*)(int32_t, int32_t, double))(i[0], i[1], d[2]);
         else if (strcmp(sig, "iiiuuu") == 0)
             r = FN(int32_t (*)(int32_t, int32_t, uint32_t, uint32_t, uint32_t))(i[0], i[1], (uint32_t)i[2],
@@ -300,6 +381,7 @@ static void Execute(const char* szCommand)
         if (strcmp(argv[1], "SpawnRequest") == 0) s_nSpawnAnswer = nAnswer;
         else if (strcmp(argv[1], "Chat") == 0) s_nChatAnswer = nAnswer;
         else if (strcmp(argv[1], "PrivateMessage") == 0) s_nPrivateMessageAnswer = nAnswer;
+        else if (strcmp(argv[1], "EntryRequest") == 0) s_nEntryAnswer = nAnswer;
         snprintf(szResult, sizeof(szResult), "ok");
     } else if (strcmp(argv[0], "KickOn") == 0 && argc == 2) {
         for (n = 0; n < (int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])); n++)
@@ -333,6 +415,15 @@ static void Execute(const char* szCommand)
         snprintf(szResult, sizeof(szResult), "%d",
                  argv[0][4] == 'C' ? s_pF->SendColouredMessage(nPlayer, (uint32_t)nValue, "%s", argv[3])
                                    : s_pF->SendStyledMessage(nPlayer, nValue, "%s", argv[3]));
+    } else if (strcmp(argv[0], "DeleteVehicleOn") == 0 && (argc == 2 || argc == 3)) {
+        for (n = 0; n < VEHICLE_EVENT_COUNT; n++)
+            if (strcmp(argv[1], VEHICLE_EVENTS[n]) == 0) {
+                s_anDeleteOn[n] = argc == 3 ? atoi(argv[2]) : 0;
+                snprintf(szResult, sizeof(szResult), "ok");
+            }
+    } else if (strcmp(argv[0], "ActOnPoolChange") == 0 && argc == 1) {
+        s_bActOnPoolChange = 1;
+        snprintf(szResult, sizeof(szResult), "ok");
     } else if (strcmp(argv[0], "Mark") == 0 && argc == 2) {
         snprintf(szResult, sizeof(szResult), "%d", s_pF->SendColouredMessage(-1, MARK_COLOUR, "mark %s", argv[1]));
     } else {
@@ -343,6 +434,73 @@ static void Execute(const char* szCommand)
                 break;
             }
     }
+    Record(szCommand, szResult);
+}
+
+/* Once per DeleteVehicleOn: the deletion is written down with its result. */
+static void DeleteIf(int nEvent, int32_t nVehicle)
+{
+    char szCommand[64];
+    char szResult[16];
+    int32_t nTarget = s_anDeleteOn[nEvent];
+    if (nTarget < 0)
+        return;
+    s_anDeleteOn[nEvent] = -1;
+    if (nTarget == 0)
+        nTarget = nVehicle;
+    snprintf(szCommand, sizeof(szCommand), "DeleteVehicle %d in %s", nTarget, VEHICLE_EVENTS[nEvent]);
+    snprintf(szResult, sizeof(szResult), "%d", s_pF->DeleteVehicle(nTarget));
+    Record(szCommand, szResult);
+}
+
+static int32_t OnVehicleEntryRequest(int32_t nPlayer, int32_t nVehicle, int32_t nSeat)
+{
+    (void)nPlayer;
+    (void)nSeat;
+    DeleteIf(VEHICLE_ENTRY_REQUEST, nVehicle);
+    return s_nEntryAnswer;
+}
+
+static void OnVehicleEntered(int32_t nPlayer, int32_t nVehicle, int32_t nSeat)
+{
+    (void)nPlayer;
+    (void)nSeat;
+    DeleteIf(VEHICLE_ENTERED, nVehicle);
+}
+
+static void OnVehicleLeft(int32_t nPlayer, int32_t nVehicle)
+{
+    (void)nPlayer;
+    DeleteIf(VEHICLE_LEFT, nVehicle);
+}
+
+static void OnVehicleUpdate(int32_t nVehicle, int32_t nType)
+{
+    (void)nType;
+    DeleteIf(VEHICLE_UPDATE, nVehicle);
+}
+
+static void OnVehicleExplode(int32_t nVehicle)
+{
+    DeleteIf(VEHICLE_EXPLODE, nVehicle);
+}
+
+static void OnVehicleRespawn(int32_t nVehicle)
+{
+    DeleteIf(VEHICLE_RESPAWN, nVehicle);
+}
+
+/* At shutdown the pool refuses new vehicles and ignores changes to the ones
+ * going; the results are written down. */
+static void OnEntityPoolChange(int32_t nType, int32_t nId, int32_t bDeleted)
+{
+    char szCommand[64];
+    char szResult[64];
+    if (!s_bActOnPoolChange || nType != ENTITY_POOL_VEHICLE || !bDeleted)
+        return;
+    snprintf(szCommand, sizeof(szCommand), "PoolChange %d", nId);
+    snprintf(szResult, sizeof(szResult), "%d %d %d", s_pF->DeleteVehicle(nId), s_pF->SetVehicleHealth(nId, 5.0f),
+             s_pF->CreateVehicle(140, 1, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f));
     Record(szCommand, szResult);
 }
 
@@ -376,8 +534,10 @@ static int32_t OnServerInitialise(void)
     pFile = fopen(szPath, "r");
     if (!pFile)
         return 1;
-    while (fgets(szLine, sizeof(szLine), pFile))
+    while (fgets(szLine, sizeof(szLine), pFile)) {
+        szLine[strcspn(szLine, "\r\n")] = 0;
         Execute(szLine);
+    }
     fclose(pFile);
     return 1;
 }
@@ -473,5 +633,12 @@ ORVX_PLUGIN_EXPORT int32_t OrvxPluginInit(ServerFunctionTable* pFunctions, Plugi
     pCallbacks->OnPlayerLeft = OnPlayerLeft;
     pCallbacks->OnPlayerChat = OnPlayerChat;
     pCallbacks->OnPlayerPrivateMessage = OnPlayerPrivateMessage;
+    pCallbacks->OnVehicleEntryRequest = OnVehicleEntryRequest;
+    pCallbacks->OnVehicleEntered = OnVehicleEntered;
+    pCallbacks->OnVehicleLeft = OnVehicleLeft;
+    pCallbacks->OnVehicleUpdate = OnVehicleUpdate;
+    pCallbacks->OnVehicleExplode = OnVehicleExplode;
+    pCallbacks->OnVehicleRespawn = OnVehicleRespawn;
+    pCallbacks->OnEntityPoolChange = OnEntityPoolChange;
     return 1;
 }
