@@ -137,9 +137,13 @@ protected:
         for (const char* szPlugin : {"recorder", "lifedriver"})
             fs::copy_file(fs::path(ORVX_TEST_PLUGIN_DIR) / (std::string(szPlugin) + ".so"),
                           fs::path(m_Server.Dir()) / "plugins" / (std::string(szPlugin) + ".so"));
+        // A second recorder after the driver sees what reaches the plugins after it.
+        if (m_bRecorderAfter)
+            fs::copy_file(fs::path(ORVX_TEST_PLUGIN_DIR) / "recorder.so",
+                          fs::path(m_Server.Dir()) / "plugins" / "after.so");
         m_Server.WriteFile("lifedriver.init", strInit);
-        m_Server.WriteFile("server.cfg",
-                           "port " + std::to_string(m_nPort) + "\nplugins recorder lifedriver\n" + strConfig);
+        m_Server.WriteFile("server.cfg", "port " + std::to_string(m_nPort) + "\nplugins recorder lifedriver" +
+                                             (m_bRecorderAfter ? " after" : "") + "\n" + strConfig);
         ASSERT_TRUE(m_Server.Start());
         ASSERT_TRUE(m_Server.WaitForOutput("** Started Orvex 0.4 Server **", START_TIMEOUT_MS)) << m_Server.Stdout();
         ASSERT_TRUE(WaitFor([&] { return Events().find("OnServerInitialise") != std::string::npos; }));
@@ -312,6 +316,7 @@ protected:
 
     CServerProcess m_Server;
     uint16_t m_nPort = 0;
+    bool m_bRecorderAfter = false;
     std::vector<std::unique_ptr<CGameClient>> m_Clients;
     int m_nMarks = 0;
 };

@@ -1,6 +1,7 @@
 // Class selection, spawning, death and the return to class selection, as the
 // players and the plugins see them.
 #include <algorithm>
+#include <functional>
 
 #include "tests/e2e/test_playerlife.h"
 
@@ -438,3 +439,130 @@ TEST_F(DeathTest, SpectateTargetThatIsLeavingCountsAsNone)
     ASSERT_TRUE(WaitForEventCount("OnPlayerJoined 1", 2));
     EXPECT_EQ(Command("GetPlayerSpectateTarget 0"), "-1");
 }
+
+// Which entities each player event keeps locked while plugins run, seen from
+// a plugin loaded after the one that kicks a player inside the event: a kick
+// of a player the event locks for each call ends the event there; a player it
+// holds (a killer, a spectate target, a renamed or leaving player) or does not
+// lock (a private message's recipient) may be kicked and every plugin still
+// sees the event. Player 0 types the commands; 1 and 2 are spawned.
+struct SLockRuleCase
+{
+    const char* szName;
+    const char* szEvent; // the driver's name for the event
+    int nKicked;
+    std::function<void(CLifeTest&)> trigger;
+    const char* szLine; // as the recorders note the event
+    bool bSeenAfter;
+};
+
+class ForwarderLockTest : public CLifeTest, public testing::WithParamInterface<SLockRuleCase>
+{
+protected:
+    ForwarderLockTest() { m_bRecorderAfter = true; }
+    void SetUp() override
+    {
+        StartServer(CLASSES);
+        for (const char* szName : {"Typist", "Subject", "Other"})
+            Join(szName);
+        for (int i = 1; i < 3; i++)
+        {
+            SendBytes(Client(i), 164, {0});
+            Spawn(i);
+        }
+        Mark();
+    }
+
+public:
+    std::string After() const { return m_Server.ReadFile("events_after.txt"); }
+    void Type163(int nPlayer, const std::string& strText) { Type(Client(nPlayer), 163, strText); }
+    void Bytes(int nPlayer, int nId, std::initializer_list<uint8_t> bytes) { SendBytes(Client(nPlayer), nId, bytes); }
+    void Run(const std::string& strCommand) { Command(strCommand); }
+    // A fourth player; he may be kicked before his join completes.
+    void JoinLate()
+    {
+        m_pLate = std::make_unique<CGameClient>();
+        m_pLate->Join(m_nPort, "Late");
+    }
+
+private:
+    std::unique_ptr<CGameClient> m_pLate;
+};
+
+void PrintTo(const SLockRuleCase& c, std::ostream* pStream)
+{
+    *pStream << c.szName;
+}
+
+TEST_P(ForwarderLockTest, KickInsideTheEventReachesLaterPluginsOrNot)
+{
+    const SLockRuleCase& c = GetParam();
+    const std::string strKick = "KickPlayer " + std::to_string(c.nKicked);
+    EXPECT_EQ(Command(std::string("On ") + c.szEvent + " " + strKick), "ok");
+    const size_t nBefore = CountOf(Events(), c.szLine);
+    const size_t nAfterBefore = CountOf(After(), c.szLine);
+    c.trigger(*this);
+    ASSERT_TRUE(WaitFor([&] { return Calls().find(strKick + " -> ") != std::string::npos; })) << Calls();
+    ASSERT_TRUE(WaitFor([&] { return CountOf(Events(), c.szLine) > nBefore; })) << Events();
+    Mark();
+    EXPECT_EQ(CountOf(After(), c.szLine), nAfterBefore + (c.bSeenAfter ? 1 : 0)) << After();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ForwarderLockTest,
+    testing::Values(
+        SLockRuleCase{"ChatLocksTheSpeaker", "Chat", 1,
+                      [](CLifeTest& t) {
+                          static_cast<ForwarderLockTest&>(t).Bytes(1, 161, {0, 2, 'h', 'i'});
+                      },
+                      "OnPlayerChat 1 hi", false},
+        SLockRuleCase{"CommandLocksTheTypist", "Command", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Type163(1, "Mark typed"); },
+                      "OnPlayerCommand 1 Mark typed", false},
+        SLockRuleCase{"PrivateMessageLocksTheSender", "PrivateMessage", 1,
+                      [](CLifeTest& t) {
+                          static_cast<ForwarderLockTest&>(t).Bytes(1, 162, {2, 0, 2, 'h', 'i'});
+                      },
+                      "OnPlayerPrivateMessage 1 2 hi", false},
+        SLockRuleCase{"PrivateMessageRecipientIsNotLocked", "PrivateMessage", 2,
+                      [](CLifeTest& t) {
+                          static_cast<ForwarderLockTest&>(t).Bytes(1, 162, {2, 0, 2, 'h', 'i'});
+                      },
+                      "OnPlayerPrivateMessage 1 2 hi", true},
+        SLockRuleCase{"ClassRequestLocksThePlayer", "ClassRequest", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Bytes(1, 164, {1}); },
+                      "OnPlayerClassRequest 1 ", false},
+        SLockRuleCase{"SpawnRequestLocksThePlayer", "SpawnRequest", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Bytes(1, 165, {}); },
+                      "OnPlayerSpawnRequest 1", false},
+        SLockRuleCase{"UpdateLocksThePlayer", "Update", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Run("SetPlayerPosition 1 100 200 30"); },
+                      "OnPlayerUpdate 1 0", false},
+        SLockRuleCase{"StateChangeLocksThePlayer", "StateChanged", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Run("ForcePlayerClassSelection 1"); },
+                      "OnPlayerStateChanged 1 1 8", false},
+        SLockRuleCase{"DeathLocksTheVictim", "Death", 1,
+                      [](CLifeTest& t) {
+                          static_cast<ForwarderLockTest&>(t).Bytes(1, 167, {25, 2, 6});
+                      },
+                      "OnPlayerDeath 1 2 25 6", false},
+        SLockRuleCase{"DeathHoldsTheKiller", "Death", 2,
+                      [](CLifeTest& t) {
+                          static_cast<ForwarderLockTest&>(t).Bytes(1, 167, {25, 2, 6});
+                      },
+                      "OnPlayerDeath 1 2 25 6", true},
+        SLockRuleCase{"SpectateLocksTheSpectator", "Spectate", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Run("SetPlayerSpectateTarget 1 2"); },
+                      "OnPlayerSpectate 1 2", false},
+        SLockRuleCase{"SpectateHoldsTheTarget", "Spectate", 2,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Run("SetPlayerSpectateTarget 1 2"); },
+                      "OnPlayerSpectate 1 2", true},
+        SLockRuleCase{"RenameHoldsThePlayerThroughout", "NameChanged", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Run("SetPlayerName 1 Renamed"); },
+                      "OnPlayerNameChanged 1 Subject Renamed", true},
+        SLockRuleCase{"LeavingIsSeenByEveryPlugin", "Left", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Bytes(1, 153, {1}); }, "OnPlayerLeft 1 ",
+                      true},
+        SLockRuleCase{"JoinLocksTheNewcomer", "Joined", 3,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).JoinLate(); }, "OnPlayerJoined 3", false}),
+    [](const testing::TestParamInfo<SLockRuleCase>& info) { return std::string(info.param.szName); });

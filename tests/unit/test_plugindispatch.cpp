@@ -12,6 +12,9 @@
 
 #include "core/plugindispatch.h"
 #include "core/pluginmanager.h"
+#include "world/checkpoint.h"
+#include "world/pickup.h"
+#include "world/sphere.h"
 #include "world/vehicle.h"
 
 namespace
@@ -567,4 +570,79 @@ TEST_F(PluginHost, VehicleDeletedInsideItsEventReachesNoLaterPlugin)
     m_pManager->NotifyVehicleExplode(pVehicle);
     EXPECT_EQ(g_events, Events({"p0 OnVehicleExplode 12", "~vehicle", "p0 OnEntityPoolChange 1 12 1",
                                 "p1 OnEntityPoolChange 1 12 1"}));
+}
+
+// The world-entity forwarders, one row each: plugin 0 deletes the event's
+// entity and no later plugin hears of it, since each locks the entity around
+// every call. (Their player arguments, null here, are covered end to end.)
+template <typename TBase> class TTrackedEntity : public TBase
+{
+public:
+    explicit TTrackedEntity(int nId) : TBase(nId) { g_liveEntities.insert(this); }
+    ~TTrackedEntity() override
+    {
+        g_liveEntities.erase(this);
+        g_events.push_back("~entity");
+    }
+};
+
+struct SEntityForwardCase
+{
+    const char* szName;
+    std::function<IRefCounter*()> create;
+    std::function<void(CPluginManager&, IRefCounter*)> fire;
+    const char* szEvent; // as plugin 0 receives it
+};
+
+TEST_F(PluginHost, WorldEntityForwardersStopOnceTheirEntityIsDeleted)
+{
+    const auto Vehicle = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CVehicle>(7)); };
+    const auto Pickup = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CPickup>(5)); };
+    const auto Checkpoint = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CCheckpoint>(4)); };
+    const auto Sphere = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CSphere>(3)); };
+    const auto AsVehicle = [](IRefCounter* p) { return static_cast<CVehicle*>(p); };
+    const SEntityForwardCase cases[] = {
+        {"VehicleUpdate", Vehicle, [&](CPluginManager& m, IRefCounter* p) { m.NotifyVehicleUpdate(AsVehicle(p), 5); },
+         "OnVehicleUpdate 7 5"},
+        {"VehicleExplode", Vehicle, [&](CPluginManager& m, IRefCounter* p) { m.NotifyVehicleExplode(AsVehicle(p)); },
+         "OnVehicleExplode 7"},
+        {"VehicleRespawn", Vehicle, [&](CPluginManager& m, IRefCounter* p) { m.NotifyVehicleRespawn(AsVehicle(p)); },
+         "OnVehicleRespawn 7"},
+        {"VehicleEntryRequest", Vehicle,
+         [&](CPluginManager& m, IRefCounter* p) { m.NotifyVehicleEntryRequest(nullptr, AsVehicle(p), 1); },
+         "OnVehicleEntryRequest -1 7 1"},
+        {"VehicleEntered", Vehicle,
+         [&](CPluginManager& m, IRefCounter* p) { m.NotifyVehicleEntered(nullptr, AsVehicle(p), 1); },
+         "OnVehicleEntered -1 7 1"},
+        {"VehicleLeft", Vehicle, [&](CPluginManager& m, IRefCounter* p) { m.NotifyVehicleLeft(nullptr, AsVehicle(p)); },
+         "OnVehicleLeft -1 7"},
+        {"PickupAttempt", Pickup,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifyPickupAttempt(static_cast<CPickup*>(p), nullptr); },
+         "OnPickupAttempt 5 -1"},
+        {"PickupTaken", Pickup,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifyPickupTaken(static_cast<CPickup*>(p), nullptr); },
+         "OnPickupTaken 5 -1"},
+        {"CheckpointEntered", Checkpoint,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifyCheckpointEntered(static_cast<CCheckpoint*>(p), nullptr); },
+         "OnCheckpointEntered 4 -1"},
+        {"CheckpointLeft", Checkpoint,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifyCheckpointLeft(static_cast<CCheckpoint*>(p), nullptr); },
+         "OnCheckpointLeft 4 -1"},
+        {"SphereEntered", Sphere,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifySphereEntered(static_cast<CSphere*>(p), nullptr); },
+         "OnSphereEntered 3 -1"},
+        {"SphereLeft", Sphere,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifySphereLeft(static_cast<CSphere*>(p), nullptr); },
+         "OnSphereLeft 3 -1"},
+    };
+    AddFakePlugins(2);
+    for (const SEntityForwardCase& c : cases)
+    {
+        SCOPED_TRACE(c.szName);
+        g_events.clear();
+        IRefCounter* pEntity = c.create();
+        g_pDeleteInFirstCall = pEntity;
+        c.fire(*m_pManager, pEntity);
+        EXPECT_EQ(g_events, Events({std::string("p0 ") + c.szEvent, "~entity"}));
+    }
 }

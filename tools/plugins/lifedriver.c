@@ -10,7 +10,8 @@
  *                       PrivateMessage, Update
  *   Mark <text>         a coloured line "mark <text>" to everybody
  *   On <event> <command...>  runs the command once, inside the next such
- *                       event (events as for KickOn, and Left)
+ *                       event (events as for KickOn, and Left, Joined,
+ *                       Command, NameChanged, Spectate)
  *   Sleep <ms>          holds the server's main thread; notes "<command> ->
  *                       sleeping" first
  *   Answer EntryRequest <n>   what OnVehicleEntryRequest answers
@@ -59,7 +60,11 @@ enum {
     KICK_CHAT = 1 << 5,
     KICK_PRIVATE_MESSAGE = 1 << 6,
     KICK_UPDATE = 1 << 7,
-    KICK_LEFT = 1 << 8
+    KICK_LEFT = 1 << 8,
+    KICK_JOINED = 1 << 9,
+    KICK_COMMAND = 1 << 10,
+    KICK_NAME_CHANGED = 1 << 11,
+    KICK_SPECTATE = 1 << 12
 };
 
 static const struct {
@@ -69,6 +74,8 @@ static const struct {
     {"ClassRequest", KICK_CLASS_REQUEST}, {"SpawnRequest", KICK_SPAWN_REQUEST}, {"Spawned", KICK_SPAWNED},
     {"StateChanged", KICK_STATE_CHANGED}, {"Death", KICK_DEATH},             {"Chat", KICK_CHAT},
     {"PrivateMessage", KICK_PRIVATE_MESSAGE}, {"Update", KICK_UPDATE}, {"Left", KICK_LEFT},
+    {"Joined", KICK_JOINED}, {"Command", KICK_COMMAND}, {"NameChanged", KICK_NAME_CHANGED},
+    {"Spectate", KICK_SPECTATE},
 };
 
 #define EVENT_COUNT ((int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])))
@@ -149,6 +156,7 @@ static void FillCalls(void)
     CALL(UpdateScreenTextFlag, "viii");
     CALL(AddRadioStream, "iissi"); CALL(RemoveRadioStream, "ii");
     CALL(BanPlayer, "ii"); CALL(SetPlayerSpectateTarget, "iii"); CALL(GetPlayerSpectateTarget, "ii");
+    CALL(SetPlayerName, "iis");
     CALL(GetPlayerIP, "b"); CALL(GetPlayerName, "b"); CALL(GetPlayerUniqueIdV1, "b"); CALL(GetPlayerUniqueIdV2, "b");
     CALL(SetVehicleRespawnHeight, "if"); CALL(GetVehicleRespawnHeight, "f");
     CALL(PutPlayerInVehicle, "iiiiii"); CALL(RemovePlayerFromVehicle, "ii"); CALL(IsPlayerInVehicle, "ii");
@@ -348,6 +356,8 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         else if (strcmp(sig, "iisiiii") == 0)
             r = FN(int32_t (*)(int32_t, const char*, int32_t, int32_t, int32_t, int32_t))(i[0], s[1], i[2], i[3],
                                                                                         i[4], i[5]);
+        else if (strcmp(sig, "iis") == 0)
+            r = FN(int32_t (*)(int32_t, const char*))(i[0], s[1]);
         else if (strcmp(sig, "iissi") == 0)
             r = FN(int32_t (*)(int32_t, const char*, const char*, int32_t))(i[0], s[1], s[2], i[3]);
         else if (strcmp(sig, "iiiiffffiiiiii") == 0)
@@ -519,6 +529,24 @@ static void KickIf(int nFlag, int32_t nPlayer)
         }
 }
 
+static void OnPlayerJoined(int32_t nPlayer)
+{
+    KickIf(KICK_JOINED, nPlayer);
+}
+
+static void OnPlayerNameChanged(int32_t nPlayer, const char* szOld, const char* szNew)
+{
+    (void)szOld;
+    (void)szNew;
+    KickIf(KICK_NAME_CHANGED, nPlayer);
+}
+
+static void OnPlayerSpectate(int32_t nPlayer, int32_t nTarget)
+{
+    (void)nTarget;
+    KickIf(KICK_SPECTATE, nPlayer);
+}
+
 static void OnPlayerLeft(int32_t nPlayer, int32_t nReason)
 {
     (void)nReason;
@@ -547,7 +575,7 @@ static int32_t OnPlayerCommand(int32_t nPlayer, const char* szText)
     char szLine[512];
     char* pCommand;
     char* pNext;
-    (void)nPlayer;
+    KickIf(KICK_COMMAND, nPlayer);
     snprintf(szLine, sizeof(szLine), "%s", szText);
     for (pCommand = szLine; pCommand; pCommand = pNext) {
         pNext = strchr(pCommand, ';');
@@ -631,6 +659,9 @@ ORVX_PLUGIN_EXPORT int32_t OrvxPluginInit(ServerFunctionTable* pFunctions, Plugi
     pCallbacks->OnPlayerDeath = OnPlayerDeath;
     pCallbacks->OnPlayerUpdate = OnPlayerUpdate;
     pCallbacks->OnPlayerLeft = OnPlayerLeft;
+    pCallbacks->OnPlayerJoined = OnPlayerJoined;
+    pCallbacks->OnPlayerNameChanged = OnPlayerNameChanged;
+    pCallbacks->OnPlayerSpectate = OnPlayerSpectate;
     pCallbacks->OnPlayerChat = OnPlayerChat;
     pCallbacks->OnPlayerPrivateMessage = OnPlayerPrivateMessage;
     pCallbacks->OnVehicleEntryRequest = OnVehicleEntryRequest;
