@@ -246,7 +246,8 @@ void CNetFileList::AddRegularFile(const char* szFullPath, const std::string& str
         LogPrint("Store: skipping %s (could not read the whole file)", szFullPath);
         return;
     }
-    AddFile(abDigest, strRelative.c_str(), pData, nSize);
+    CNetFileSlot* pSlot = AddFile(abDigest, strRelative.c_str(), pData, nSize);
+    pSlot->GetInstances().back()->SetIdentity(SFileIdentity::FromStatus(status));
 }
 
 CNetFileSlot* CNetFileList::AddFile(const unsigned char* pDigest, const char* szPath, unsigned char* pData,

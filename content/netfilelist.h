@@ -10,6 +10,7 @@
 
 #include <sys/types.h>
 
+#include "core/fileidentity.h"
 #include "core/utils.h"
 
 constexpr size_t SHA1_DIGEST_SIZE = 20;
@@ -26,8 +27,13 @@ public:
     void SetPath(const char* szPath) { BoundedStrCopy(m_szPath, szPath, sizeof(m_szPath)); }
     const char* GetPath() const { return m_szPath; }
 
+    // The file as it was when it was hashed; a download checks it still is.
+    void SetIdentity(const SFileIdentity& identity) { m_Identity = identity; }
+    const SFileIdentity& GetIdentity() const { return m_Identity; }
+
 private:
     char m_szPath[NET_FILE_PATH_SIZE] = {};
+    SFileIdentity m_Identity;
 };
 
 // One distinct content: its digest, its size and every path that holds it.

@@ -26,18 +26,21 @@ void CServerFileList::GetFileList(std::vector<FileEntry>& out) const
 }
 
 bool CServerFileList::ResolveFile(const unsigned char* pDigest, char* szPath, size_t nPathSize, const char** pszName,
-                                  uint32_t* pnSize) const
+                                  uint32_t* pnSize, const SFileIdentity** ppIdentity) const
 {
     const CNetFileSlot* pSlot = FindSlot(pDigest);
     if (!pSlot || pSlot->GetInstances().empty())
         return false;
-    const char* szFirst = pSlot->GetInstances().front()->GetPath();
+    const CNetFileSlotInstance* pFirst = pSlot->GetInstances().front();
+    const char* szFirst = pFirst->GetPath();
     if (szPath && nPathSize > 0)
         snprintf(szPath, nPathSize, "%s/%s", m_szRootPath, szFirst);
     if (pszName)
         *pszName = szFirst;
     if (pnSize)
         *pnSize = pSlot->GetSize();
+    if (ppIdentity)
+        *ppIdentity = &pFirst->GetIdentity();
     return true;
 }
 

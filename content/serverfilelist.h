@@ -32,10 +32,11 @@ public:
     void GetFileList(std::vector<FileEntry>& out) const;
 
     // For a known digest: the full path on disk of its first path (cut to
-    // nPathSize), that relative path and the size; otherwise false, and the
-    // outputs are left alone. Null outputs are not written.
+    // nPathSize), that relative path, the size and what the file was when it
+    // was indexed; otherwise false, and the outputs are left alone. Null
+    // outputs are not written.
     bool ResolveFile(const unsigned char* pDigest, char* szPath, size_t nPathSize, const char** pszName,
-                     uint32_t* pnSize) const;
+                     uint32_t* pnSize, const SFileIdentity** ppIdentity = nullptr) const;
 
     // The store part of the join message: uint8 count, then per entry the 20
     // digest bytes, a uint8 path length and the path without terminator.

@@ -7,6 +7,7 @@
 #include "content/keybinds.h"
 #include "core/pluginmanager.h"
 #include "core/server.h"
+#include "net/filepushkey.h"
 #include "net/payloadreader.h"
 #include "players/player.h"
 #include "players/playerpool.h"
@@ -280,8 +281,12 @@ void HandleSphereReport(int nPlayerId, int, const unsigned char* pData, int nLen
     HandleZoneReport<CSphere>(&CServer::GetSpherePool, nPlayerId, pData, nLength);
 }
 
-void HandleDownloadDone(int nPlayerId, int, const unsigned char*, int)
+void HandleDownloadDone(int nPlayerId, int, const unsigned char* pData, int nLength)
 {
-    if (CPlayer* pPlayer = GetPlayer(nPlayerId))
+    SFilePushKey push;
+    if (!push.FromPayload(pData, nLength))
+        return;
+    CPlayer* pPlayer = GetPlayer(nPlayerId);
+    if (pPlayer && CompleteStoreFilePush(nPlayerId, pPlayer->GetKey(), push))
         pPlayer->SetDownloading(0);
 }

@@ -1,14 +1,16 @@
 #include "net/netserver.h"
 
 #include <cstring>
+#include <vector>
 
 #include "BitStream.h"
-#include "FileListTransfer.h"
 #include "MessageIdentifiers.h"
 #include "RakPeerInterface.h"
-#include "content/serverfilelistcb.h"
+#include "net/filepushtransfer.h"
+#include "net/netfiletransferlist.h"
 #include "net/protocol.h"
 #include "net/queryresponder.h"
+#include "net/serverfilelistcb.h"
 
 CNetServer* g_pNetServer = nullptr;
 
@@ -38,11 +40,8 @@ CNetServer::~CNetServer()
         RakNet::RakPeerInterface::DestroyInstance(m_pPeer);
         m_pPeer = nullptr;
     }
-    if (m_pFileTransfer)
-    {
-        RakNet::FileListTransfer::DestroyInstance(m_pFileTransfer);
-        m_pFileTransfer = nullptr;
-    }
+    delete m_pFileTransfer;
+    m_pFileTransfer = nullptr;
 }
 
 bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const char* szPassword,
@@ -61,8 +60,11 @@ bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const ch
     m_pPeer->SetOccasionalPing(true);
     SetPassword(szPassword);
 
-    m_pFileTransfer = RakNet::FileListTransfer::GetInstance();
+    m_pFileTransfer = new CFilePushTransfer();
     m_pPeer->AttachPlugin(m_pFileTransfer);
+    // Before the completion callback, so a push's last failures are logged
+    // before the push is forgotten.
+    m_pFileTransfer->AddCallback(&m_IncrementalReader);
     g_ServerFileListCB.SetMainThread();
     m_pFileTransfer->AddCallback(&g_ServerFileListCB);
     m_pFileTransfer->StartIncrementalReadThreads(1, -99999);
@@ -76,9 +78,10 @@ void CNetServer::Process()
     if (!m_pPeer)
         return;
 
-    int nCompletedPlayer;
-    while (g_ServerFileListCB.TakeCompletion(&nCompletedPlayer))
-        CallHandler(Protocol::ID_FILE_PUSHES_COMPLETE, nCompletedPlayer, Protocol::ID_FILE_PUSHES_COMPLETE, nullptr, 0);
+    std::vector<SFilePushKey> completions;
+    g_ServerFileListCB.TakeCompletions(completions);
+    for (const SFilePushKey& key : completions)
+        RaiseFilePushComplete(key);
 
     while (RakNet::Packet* pPacket = m_pPeer->Receive())
     {
@@ -233,6 +236,38 @@ void CNetServer::SendToAllExcept(int nPlayerId, RakNet::BitStream& stream, Packe
         return;
     m_pPeer->Send(reinterpret_cast<const char*>(stream.GetData()), static_cast<int>(stream.GetNumberOfBytesUsed()),
                   priority, reliability, nChannel, GetAddress(nPlayerId), true, 0);
+}
+
+bool CNetServer::GetFilePushKey(int nPlayerId, uint16_t nSetId, SFilePushKey* pKey)
+{
+    const RakNet::SystemAddress address = GetAddress(nPlayerId);
+    if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+        return false;
+    pKey->address = address;
+    pKey->nSetId = nSetId;
+    return true;
+}
+
+bool CNetServer::SendFileList(uint16_t nSetId, int nPlayerId, CNetFileTransferList& list)
+{
+    SFilePushKey key;
+    if (!m_pFileTransfer || !GetFilePushKey(nPlayerId, nSetId, &key))
+        return false;
+    for (const auto& [strPath, identity] : list.GetEntries())
+        m_IncrementalReader.Expect(strPath.c_str(), identity);
+    m_pFileTransfer->Push(list.GetFileList(), m_pPeer, key.address, nSetId, HIGH_PRIORITY, Protocol::CHANNEL_FILES,
+                          &m_IncrementalReader, FILE_PART_SIZE);
+    return true;
+}
+
+// The handler learns the push's key and the connection index that has the
+// address now; whether that connection's player is the one the push was for
+// is for it to tell.
+void CNetServer::RaiseFilePushComplete(const SFilePushKey& key)
+{
+    const int nPlayerId = m_pPeer ? m_pPeer->GetIndexFromSystemAddress(key.address) : -1;
+    CallHandler(Protocol::ID_FILE_PUSHES_COMPLETE, nPlayerId, Protocol::ID_FILE_PUSHES_COMPLETE, key.AsPayload(),
+                SFilePushKey::PayloadSize());
 }
 
 void CNetServer::KickPlayer(int nPlayerId, bool bSilent)

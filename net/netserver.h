@@ -2,16 +2,18 @@
 
 #include <cstdint>
 
-#include "IncrementalReadInterface.h"
 #include "PacketPriority.h"
 #include "RakNetTypes.h"
+#include "net/filepushkey.h"
+#include "net/filepushreader.h"
 
 namespace RakNet
 {
 class BitStream;
-class FileListTransfer;
 class RakPeerInterface;
 }
+class CFilePushTransfer;
+class CNetFileTransferList;
 class CQuerySnapshot;
 
 // Handler of one message id: (player id = connection index, id as received,
@@ -51,6 +53,18 @@ public:
     void SendToAllExcept(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
                          PacketReliability reliability, char nChannel);
 
+    // Store files go out on their own channel, read from disk a part at a time.
+    static constexpr unsigned int FILE_PART_SIZE = 1048576;
+    // The key under which a push to that player with that set id runs; false
+    // when the player has no connection to push to.
+    bool GetFilePushKey(int nPlayerId, uint16_t nSetId, SFilePushKey* pKey);
+    // Pushes the list to the player, also when it is empty (the client is
+    // then told of an empty set, and the push completes at once). False when
+    // the player has no connection.
+    bool SendFileList(uint16_t nSetId, int nPlayerId, CNetFileTransferList& list);
+    // The completion message of a push, on the main thread.
+    void RaiseFilePushComplete(const SFilePushKey& key);
+
     void KickPlayer(int nPlayerId, bool bSilent);
     void BanAddress(const char* szAddress);
     void UnbanAddress(const char* szAddress);
@@ -70,10 +84,10 @@ private:
 
     bool m_bServer;
     RakNet::RakPeerInterface* m_pPeer;
-    RakNet::FileListTransfer* m_pFileTransfer;
+    CFilePushTransfer* m_pFileTransfer;
     MessageHandler m_apHandlers[200];
     RakNet::SystemAddress m_ServerAddress;
-    RakNet::IncrementalReadInterface m_IncrementalReader;
+    CFilePushReader m_IncrementalReader;
 };
 
 extern CNetServer* g_pNetServer;

@@ -195,12 +195,14 @@ protected:
         return WaitFor([&] { return EventCount(strLine) >= nCount; }, nTimeoutMs);
     }
 
-    // A joined player; his join data is read and dropped.
-    CGameClient& Join(const std::string& strName)
+    // A joined player; his join data is read and dropped, but for the join
+    // info, which goes to pJoinInfo when given. pDatagramHook: see CTestClient.
+    CGameClient& Join(const std::string& strName, SReceived* pJoinInfo = nullptr,
+                      bool (*pDatagramHook)(RakNet::RNS2RecvStruct*) = nullptr)
     {
-        m_Clients.push_back(std::make_unique<CGameClient>());
+        m_Clients.push_back(std::make_unique<CGameClient>(pDatagramHook));
         CGameClient& client = *m_Clients.back();
-        EXPECT_TRUE(client.Join(m_nPort, strName));
+        EXPECT_TRUE(client.Join(m_nPort, strName, WAIT_MS, pJoinInfo));
         const int nId = static_cast<int>(m_Clients.size()) - 1;
         EXPECT_TRUE(WaitForEvent("OnPlayerJoined " + std::to_string(nId)));
         Drain();

@@ -10,6 +10,7 @@
 
 #include "tests/e2e/harness/serverprocess.h"
 #include "tests/e2e/harness/wirereader.h"
+#include "tests/e2e/test_store.h"
 #include "tools/testclient/gameclient.h"
 
 namespace
@@ -49,19 +50,11 @@ std::vector<std::pair<std::string, std::string>> JoinAndReadStoreList(uint16_t n
     EXPECT_TRUE(client.ConnectAndRequestJoin(nPort, request));
     SReceived joinInfo;
     EXPECT_TRUE(client.WaitFor(174, &joinInfo, 5000));
-    CWireReader reader(joinInfo.payload);
-    reader.Bytes(4 + 16);
-    reader.ShortText();
-    reader.ShortText();
-    std::vector<std::pair<std::string, std::string>> entries;
-    const int nCount = reader.U8();
-    for (int i = 0; i < nCount; i++)
-    {
-        const std::string strDigest = ToHex(reader.Bytes(20));
-        entries.emplace_back(reader.ShortText(), strDigest);
-    }
-    EXPECT_FALSE(reader.Failed());
-    EXPECT_EQ(reader.Remaining(), 0u);
+    bool bWellFormed = false;
+    auto entries = StoreTest::StoreListOf(joinInfo, &bWellFormed);
+    EXPECT_TRUE(bWellFormed);
+    for (auto& entry : entries)
+        entry.second = ToHex(entry.second);
     client.Disconnect(true);
     return entries;
 }

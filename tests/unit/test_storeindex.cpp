@@ -167,10 +167,18 @@ TEST(StoreIndex, NestedFoldersAreListedByDigest)
         char szPath[PATH_BUFFER_SIZE];
         const char* szName = nullptr;
         uint32_t nSize = 12345;
-        ASSERT_TRUE(scanned.pList->ResolveFile(FromHex(c.szHex).data(), szPath, sizeof(szPath), &szName, &nSize));
+        const SFileIdentity* pIdentity = nullptr;
+        ASSERT_TRUE(
+            scanned.pList->ResolveFile(FromHex(c.szHex).data(), szPath, sizeof(szPath), &szName, &nSize, &pIdentity));
         EXPECT_EQ(std::string(szPath), dir.Path() + "/" + c.szName);
         EXPECT_STREQ(szName, c.szName);
         EXPECT_EQ(nSize, c.nSize);
+        // The file as it was indexed: where it lives, its size, its last write.
+        struct stat status;
+        ASSERT_EQ(stat(szPath, &status), 0);
+        ASSERT_NE(pIdentity, nullptr);
+        EXPECT_TRUE(pIdentity->Matches(status));
+        EXPECT_EQ(pIdentity->nSize, c.nSize);
     }
 }
 
@@ -238,10 +246,19 @@ TEST(StoreIndex, EqualContentSharesOneSlot)
     const char* szName = nullptr;
     char szPath[PATH_BUFFER_SIZE];
     uint32_t nSize = 0;
-    ASSERT_TRUE(scanned.pList->ResolveFile(digest.data(), szPath, sizeof(szPath), &szName, &nSize));
+    const SFileIdentity* pIdentity = nullptr;
+    ASSERT_TRUE(scanned.pList->ResolveFile(digest.data(), szPath, sizeof(szPath), &szName, &nSize, &pIdentity));
     EXPECT_EQ(std::string(szName), order[0]);
     EXPECT_EQ(std::string(szPath), dir.Path() + "/" + order[0]);
     EXPECT_EQ(nSize, 4u);
+    // Each path keeps the identity of its own file.
+    struct stat first;
+    struct stat second;
+    ASSERT_EQ(stat((dir.Path() + "/" + order[0]).c_str(), &first), 0);
+    ASSERT_EQ(stat((dir.Path() + "/" + order[1]).c_str(), &second), 0);
+    EXPECT_TRUE(pIdentity->Matches(first));
+    EXPECT_FALSE(pIdentity->Matches(second));
+    EXPECT_TRUE(pSlot->GetInstances()[1]->GetIdentity().Matches(second));
 }
 
 TEST(StoreIndex, NamesDifferingOnlyInCaseKeepTheSmallerDigest)

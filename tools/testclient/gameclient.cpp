@@ -52,10 +52,10 @@ bool CGameClient::ConnectAndRequestJoin(uint16_t nPort, const SJoinRequest& requ
     return true;
 }
 
-bool CGameClient::Join(uint16_t nPort, const std::string& strName, int nTimeoutMs)
+bool CGameClient::Join(uint16_t nPort, const std::string& strName, int nTimeoutMs, SReceived* pJoinInfo)
 {
     SJoinRequest request;
     request.strName = strName;
     return ConnectAndRequestJoin(nPort, request, "", nTimeoutMs) &&
-           WaitFor(Protocol::ID_JOIN_INFO, nullptr, nTimeoutMs);
+           WaitFor(Protocol::ID_JOIN_INFO, pJoinInfo, nTimeoutMs);
 }

@@ -31,11 +31,14 @@ struct SJoinRequest
 class CGameClient : public CTestClient
 {
 public:
+    using CTestClient::CTestClient;
+
     // Connects with the join password and sends the request; no answer is awaited.
     bool ConnectAndRequestJoin(uint16_t nPort, const SJoinRequest& request, const std::string& strPassword = "",
                                int nTimeoutMs = 5000);
-    // Connects and joins; true once the join info (174) has arrived.
-    bool Join(uint16_t nPort, const std::string& strName, int nTimeoutMs = 5000);
+    // Connects and joins; true once the join info (174) has arrived, which
+    // goes to pJoinInfo when given.
+    bool Join(uint16_t nPort, const std::string& strName, int nTimeoutMs = 5000, SReceived* pJoinInfo = nullptr);
 
     void SendJoinRequest(const SJoinRequest& request);
     void SendMessage(int nId, const std::string& strPayload = "");

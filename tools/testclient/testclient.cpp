@@ -55,13 +55,12 @@ bool IsConnectRefusal(uint8_t nId)
 }
 }
 
-CTestClient::CTestClient()
-    : m_pPeer(RakNet::RakPeerInterface::GetInstance()),
-      m_bStarted(false),
-      m_bConnected(false),
-      m_serverAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS),
-      m_nLastConnectResult(CONNECT_RESULT_NONE)
+CTestClient::CTestClient(bool (*pDatagramHook)(RakNet::RNS2RecvStruct*))
+    : m_pPeer(RakNet::RakPeerInterface::GetInstance()), m_bStarted(false), m_bConnected(false),
+      m_serverAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS), m_nLastConnectResult(CONNECT_RESULT_NONE)
 {
+    if (pDatagramHook)
+        m_pPeer->SetIncomingDatagramEventHandler(pDatagramHook);
     RakNet::SocketDescriptor socket(0, "127.0.0.1");
     m_bStarted = m_pPeer->Startup(1, &socket, 1) == RakNet::RAKNET_STARTED;
 }

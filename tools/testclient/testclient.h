@@ -11,6 +11,7 @@ namespace RakNet
 {
 class BitStream;
 class RakPeerInterface;
+struct RNS2RecvStruct;
 }
 
 // One received message, framing removed: the id (one- or two-byte form
@@ -36,7 +37,10 @@ public:
     static constexpr int CONNECT_RESULT_NOT_STARTED = -1; // RakNet refused to start the attempt
     static constexpr int CONNECT_RESULT_TIMEOUT = 0;   // no answer within the timeout
 
-    CTestClient();
+    // pDatagramHook, when given, sees every datagram this client receives
+    // before RakNet does (on RakNet's receive thread); it is installed before
+    // the peer starts.
+    explicit CTestClient(bool (*pDatagramHook)(RakNet::RNS2RecvStruct*) = nullptr);
     ~CTestClient();
     CTestClient(const CTestClient&) = delete;
     CTestClient& operator=(const CTestClient&) = delete;
