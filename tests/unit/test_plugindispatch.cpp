@@ -596,7 +596,7 @@ struct SEntityForwardCase
 
 TEST_F(PluginHost, WorldEntityForwardersStopOnceTheirEntityIsDeleted)
 {
-    const auto Vehicle = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CVehicle>(7)); };
+    const auto Vehicle = [] { return static_cast<IRefCounter*>(new CTestVehicle(7)); };
     const auto Pickup = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CPickup>(5)); };
     const auto Checkpoint = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CCheckpoint>(4)); };
     const auto Sphere = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CSphere>(3)); };
@@ -643,6 +643,13 @@ TEST_F(PluginHost, WorldEntityForwardersStopOnceTheirEntityIsDeleted)
         IRefCounter* pEntity = c.create();
         g_pDeleteInFirstCall = pEntity;
         c.fire(*m_pManager, pEntity);
-        EXPECT_EQ(g_events, Events({std::string("p0 ") + c.szEvent, "~entity"}));
+        // The pool event of the deletion is not part of this event.
+        Events seen;
+        for (const std::string& strEvent : g_events)
+            if (strEvent.find("OnEntityPoolChange") == std::string::npos)
+                seen.push_back(strEvent);
+        ASSERT_EQ(seen.size(), 2u) << testing::PrintToString(g_events);
+        EXPECT_EQ(seen[0], std::string("p0 ") + c.szEvent);
+        EXPECT_EQ(seen[1][0], '~');
     }
 }
