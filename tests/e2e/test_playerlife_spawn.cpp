@@ -478,6 +478,15 @@ public:
     void Type163(int nPlayer, const std::string& strText) { Type(Client(nPlayer), 163, strText); }
     void Bytes(int nPlayer, int nId, std::initializer_list<uint8_t> bytes) { SendBytes(Client(nPlayer), nId, bytes); }
     void Run(const std::string& strCommand) { Command(strCommand); }
+    // Back to class selection and through the spawn again.
+    void Respawn(int nPlayer)
+    {
+        Command("ForcePlayerClassSelection " + std::to_string(nPlayer));
+        Client(nPlayer).SendMessage(165);
+        SReceived spawn;
+        if (Client(nPlayer).WaitFor(181, &spawn, WAIT_MS))
+            Client(nPlayer).SendMessage(166);
+    }
     // A fourth player; he may be kicked before his join completes.
     void JoinLate()
     {
@@ -532,6 +541,8 @@ INSTANTIATE_TEST_SUITE_P(
         SLockRuleCase{"ClassRequestLocksThePlayer", "ClassRequest", 1,
                       [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Bytes(1, 164, {1}); },
                       "OnPlayerClassRequest 1 ", false},
+        SLockRuleCase{"SpawnCompletionLocksThePlayer", "Spawned", 1,
+                      [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Respawn(1); }, "OnPlayerSpawned 1", false},
         SLockRuleCase{"SpawnRequestLocksThePlayer", "SpawnRequest", 1,
                       [](CLifeTest& t) { static_cast<ForwarderLockTest&>(t).Bytes(1, 165, {}); },
                       "OnPlayerSpawnRequest 1", false},

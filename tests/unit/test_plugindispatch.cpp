@@ -13,6 +13,7 @@
 #include "core/plugindispatch.h"
 #include "core/pluginmanager.h"
 #include "world/checkpoint.h"
+#include "world/object.h"
 #include "world/pickup.h"
 #include "world/sphere.h"
 #include "world/vehicle.h"
@@ -586,6 +587,18 @@ public:
     }
 };
 
+CObjectSlots g_testObjectSlots;
+class CTestObject : public CObject
+{
+public:
+    explicit CTestObject(int nId) : CObject(g_testObjectSlots, nId) { g_liveEntities.insert(this); }
+    ~CTestObject() override
+    {
+        g_liveEntities.erase(this);
+        g_events.push_back("~object");
+    }
+};
+
 struct SEntityForwardCase
 {
     const char* szName;
@@ -600,6 +613,7 @@ TEST_F(PluginHost, WorldEntityForwardersStopOnceTheirEntityIsDeleted)
     const auto Pickup = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CPickup>(5)); };
     const auto Checkpoint = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CCheckpoint>(4)); };
     const auto Sphere = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CSphere>(3)); };
+    const auto Object = [] { return static_cast<IRefCounter*>(new CTestObject(6)); };
     const auto AsVehicle = [](IRefCounter* p) { return static_cast<CVehicle*>(p); };
     const SEntityForwardCase cases[] = {
         {"VehicleUpdate", Vehicle, [&](CPluginManager& m, IRefCounter* p) { m.NotifyVehicleUpdate(AsVehicle(p), 5); },
@@ -628,6 +642,12 @@ TEST_F(PluginHost, WorldEntityForwardersStopOnceTheirEntityIsDeleted)
         {"CheckpointLeft", Checkpoint,
          [](CPluginManager& m, IRefCounter* p) { m.NotifyCheckpointLeft(static_cast<CCheckpoint*>(p), nullptr); },
          "OnCheckpointLeft 4 -1"},
+        {"ObjectShot", Object,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifyObjectShot(static_cast<CObject*>(p), nullptr, 24); },
+         "OnObjectShot 6 -1 24"},
+        {"ObjectTouched", Object,
+         [](CPluginManager& m, IRefCounter* p) { m.NotifyObjectTouched(static_cast<CObject*>(p), nullptr); },
+         "OnObjectTouched 6 -1"},
         {"SphereEntered", Sphere,
          [](CPluginManager& m, IRefCounter* p) { m.NotifySphereEntered(static_cast<CSphere*>(p), nullptr); },
          "OnSphereEntered 3 -1"},
