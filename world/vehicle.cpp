@@ -432,7 +432,7 @@ void CVehicle::SetUpperDamagePart(int nIndex, int nValue)
 void CVehicle::SendDamage()
 {
     m_bDamageIgnored = 1;
-    m_nDamageChangedAt = g_pServer->GetTime();
+    m_nDamageChangedAt = g_pServer ? g_pServer->GetTime() : 0;
     if (!FindPlayer(m_nSyncController))
         return;
     RakNet::BitStream stream;

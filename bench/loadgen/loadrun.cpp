@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "BitStream.h"
@@ -28,6 +29,7 @@ enum EPhase
 
 // Relay: player id byte, then the record.
 constexpr size_t RELAY_PAYLOAD_SIZE = 1 + sizeof(OnFootSyncData);
+constexpr size_t DRIVER_RELAY_PAYLOAD_SIZE = 1 + sizeof(DriverSyncData) + sizeof(VehicleSyncData);
 
 // Send times kept per client; at 30 a second this is half a minute, far
 // longer than any relay takes.
@@ -395,6 +397,13 @@ void CLoadRun::Handle(SWorker& worker, SClient& c, int nId, const uint8_t* pPayl
             return;
         }
         break;
+    case Protocol::ID_PLAYER_DRIVER_SYNC:
+        if (nPayload == DRIVER_RELAY_PAYLOAD_SIZE)
+        {
+            HandleDriverRelay(worker, c, pPayload, nTotal, bMeasuring);
+            return;
+        }
+        break;
     case Protocol::ID_PLAYER_SPAWN: // spawn now, answered with 166
         if (m_Options.bJoin && c.pClient)
         {
@@ -425,17 +434,37 @@ void CLoadRun::Handle(SWorker& worker, SClient& c, int nId, const uint8_t* pPayl
 
 void CLoadRun::HandleRelay(SWorker& worker, SClient& c, const uint8_t* pPayload, size_t nTotal, bool bMeasuring)
 {
-    const int64_t nNow = NowNs();
     RakNet::BitStream stream(const_cast<unsigned char*>(pPayload), static_cast<unsigned int>(RELAY_PAYLOAD_SIZE), false);
     uint8_t nPlayerId = 0;
     OnFootSyncData record;
     stream.Read(nPlayerId);
     stream.Read(record);
 
-    const int nSender = record.m_nByte37;
-    const float fHeading = record.m_fHeading;
-    const bool bTagged = nSender < m_Options.nClients && std::isfinite(fHeading) && fHeading >= 1.0f &&
-                         fHeading < 16777216.0f;
+    CountRelay(worker, c, nPlayerId, record.m_nByte37, record.m_fHeading, nTotal, bMeasuring);
+}
+
+void CLoadRun::HandleDriverRelay(SWorker& worker, SClient& c, const uint8_t* pPayload, size_t nTotal, bool bMeasuring)
+{
+    RakNet::BitStream stream(const_cast<unsigned char*>(pPayload), static_cast<unsigned int>(DRIVER_RELAY_PAYLOAD_SIZE),
+                             false);
+    uint8_t nPlayerId = 0;
+    DriverSyncData driver;
+    VehicleSyncData vehicle;
+    stream.Read(nPlayerId);
+    stream.Read(driver);
+    stream.Read(vehicle);
+    float afFloats[2];
+    memcpy(afFloats, &vehicle.m_vecFloats, sizeof(afFloats));
+    CountRelay(worker, c, nPlayerId, vehicle.m_nValue16, afFloats[0], nTotal, bMeasuring);
+}
+
+// A relay tagged with its sender's index and sequence number.
+void CLoadRun::CountRelay(SWorker& worker, SClient& c, int nPlayerId, int nSender, float fHeading, size_t nTotal,
+                          bool bMeasuring)
+{
+    const int64_t nNow = NowNs();
+    const bool bTagged = nSender >= 0 && nSender < m_Options.nClients && std::isfinite(fHeading) &&
+                         fHeading >= 1.0f && fHeading < 16777216.0f;
     if (bTagged && nSender == c.nIndex)
     {
         if (bMeasuring)
@@ -474,6 +503,28 @@ void CLoadRun::HandleRelay(SWorker& worker, SClient& c, const uint8_t* pPayload,
 void CLoadRun::SendSync(SWorker& worker, SClient& c, bool bMeasuring)
 {
     const uint32_t nSeq = ++c.nSeq;
+    const int nPlayerId = m_pPlayerIds[c.nIndex].load(std::memory_order_relaxed);
+    if (m_Options.bDrive && nPlayerId >= 0)
+    {
+        DriverSyncData driver;
+        driver.m_nVehicleID = static_cast<uint16_t>(nPlayerId + 1);
+        driver.m_nHealth = 100;
+        VehicleSyncData vehicle;
+        vehicle.m_vecPosition = CVector(c.fX, c.fY, BENCH_Z);
+        vehicle.m_fHealth = 1000.0f;
+        vehicle.m_nValue16 = static_cast<int16_t>(c.nIndex);
+        const float afFloats[2] = {static_cast<float>(nSeq), 0.0f};
+        memcpy(&vehicle.m_vecFloats, afFloats, sizeof(afFloats));
+        RakNet::BitStream stream;
+        CTestClient::WriteMessageId(stream, Protocol::ID_PLAYER_DRIVER_SYNC);
+        stream.Write(static_cast<uint32_t>(0));
+        stream.Write(driver);
+        stream.Write(vehicle);
+        SendTagged(c, stream, nSeq);
+        if (bMeasuring)
+            ++worker.totals.nSyncSent;
+        return;
+    }
     OnFootSyncData record;
     record.m_vecPosition.x = c.fX;
     record.m_vecPosition.y = c.fY;
@@ -488,13 +539,18 @@ void CLoadRun::SendSync(SWorker& worker, SClient& c, bool bMeasuring)
     stream.Write(static_cast<uint32_t>(0)); // no anti-cheat sequence acknowledged
     stream.Write(record);
 
+    SendTagged(c, stream, nSeq);
+    if (bMeasuring)
+        ++worker.totals.nSyncSent;
+}
+
+void CLoadRun::SendTagged(SClient& c, RakNet::BitStream& stream, uint32_t nSeq)
+{
     SSendSlot& slot = m_pSendSlots[static_cast<size_t>(c.nIndex) * SEND_SLOTS + (nSeq % SEND_SLOTS)];
     slot.nSentNs.store(NowNs(), std::memory_order_relaxed);
     slot.nSeq.store(nSeq, std::memory_order_release);
     c.pPeer->Send(reinterpret_cast<const char*>(stream.GetData()), static_cast<int>(stream.GetNumberOfBytesUsed()),
                   m_Options.bImmediateSends ? IMMEDIATE_PRIORITY : HIGH_PRIORITY, UNRELIABLE, 0, c.server, false);
-    if (bMeasuring)
-        ++worker.totals.nSyncSent;
 }
 
 void CLoadRun::SnapshotWire(SWorker& worker, SClient& c, bool bStart)

@@ -9,6 +9,11 @@
 
 #include "bench/loadgen/latency.h"
 
+namespace RakNet
+{
+class BitStream;
+}
+
 // The load itself: N RakNet clients on a few worker threads, each client
 // connecting to 127.0.0.1:port (and joining, against the server), then
 // sending on-foot sync (147) at a fixed rate and reading every relay that
@@ -31,6 +36,10 @@ struct SLoadOptions
     // (up to 10 ms); IMMEDIATE_PRIORITY wakes it at once, so the latency
     // measured starts when the record leaves the client.
     bool bImmediateSends = true;
+    // Driver sync (149) for the vehicle the bench plugin seats each player
+    // in (his id + 1) instead of on-foot sync; the relays carry the tags in
+    // the vehicle record's int16 and first float.
+    bool bDrive = false;
 };
 
 struct SLoadTotals
@@ -102,7 +111,11 @@ private:
     void Handle(SWorker& worker, SClient& client, int nId, const uint8_t* pPayload, size_t nPayload, size_t nTotal,
                 bool bMeasuring);
     void HandleRelay(SWorker& worker, SClient& client, const uint8_t* pPayload, size_t nTotal, bool bMeasuring);
+    void HandleDriverRelay(SWorker& worker, SClient& client, const uint8_t* pPayload, size_t nTotal, bool bMeasuring);
+    void CountRelay(SWorker& worker, SClient& client, int nPlayerId, int nSender, float fSeq, size_t nTotal,
+                    bool bMeasuring);
     void SendSync(SWorker& worker, SClient& client, bool bMeasuring);
+    void SendTagged(SClient& client, RakNet::BitStream& stream, uint32_t nSeq);
     void SnapshotWire(SWorker& worker, SClient& client, bool bStart);
     int64_t NowNs() const;
 

@@ -66,6 +66,8 @@ struct SOptions
     bool bBroadcast = false;
     bool bKeepDir = false;
     bool bImmediate = true;
+    int nVehicles = 0;
+    bool bDrive = false;
 };
 
 struct STargetResult
@@ -112,7 +114,11 @@ void Usage()
         "  --port P                   load a target already listening on 127.0.0.1:P (one target only)\n"
         "  --pid PID                  with --port: read CPU and memory of this process\n"
         "  --report-file PATH         with --port: the bench plugin's %s\n"
-        "  --keep-dir                 keep the target's temporary folder\n",
+        "  --keep-dir                 keep the target's temporary folder\n"
+        "  --vehicles N               the server's vehicle pool filled with N vehicles, 0..1000, one beside\n"
+        "                             each client (0)\n"
+        "  --drive                    with --vehicles: every client drives his vehicle, sending driver\n"
+        "                             sync at --rate instead of on-foot sync\n",
         ORVX_LOADGEN_SERVER, ORVX_LOADGEN_BARE_RELAY, ORVX_LOADGEN_BENCH_PLUGIN, BENCH_LOG_FILE);
 }
 
@@ -150,6 +156,8 @@ bool ParseOptions(int argc, char** argv, SOptions* pOptions)
             o.bBroadcast = true, bTakesValue = false;
         else if (arg == "--keep-dir")
             o.bKeepDir = true, bTakesValue = false;
+        else if (arg == "--drive")
+            o.bDrive = true, bTakesValue = false;
         else if (arg == "--send-priority")
             o.bImmediate = std::string(szValue) == "immediate",
             bOk = o.bImmediate || std::string(szValue) == "high";
@@ -157,6 +165,8 @@ bool ParseOptions(int argc, char** argv, SOptions* pOptions)
             bOk = false;
         else if (arg == "--target")
             o.target = szValue, bOk = o.target == "server" || o.target == "bare" || o.target == "both";
+        else if (arg == "--vehicles")
+            bOk = ParseInt(szValue, 0, 1000, &o.nVehicles);
         else if (arg == "--clients")
             bOk = ParseInt(szValue, 1, 100, &o.nClients);
         else if (arg == "--rate")
@@ -193,6 +203,11 @@ bool ParseOptions(int argc, char** argv, SOptions* pOptions)
         }
         if (bTakesValue)
             ++i;
+    }
+    if (o.bDrive && o.nVehicles < o.nClients)
+    {
+        std::fprintf(stderr, "orvx-loadgen: --drive needs a vehicle for every client (--vehicles)\n");
+        return false;
     }
     if (o.nPort != 0 && o.target == "both")
     {
@@ -262,6 +277,9 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
             pProcess->WriteFile("server.cfg", "port " + std::to_string(nPort) + "\nmaxplayers " +
                                                   std::to_string(options.nClients) + "\nplugins " + BENCH_PLUGIN_NAME +
                                                   "\nservername Orvex load test\n");
+            // The bench plugin fills the vehicle pool and seats the drivers.
+            pProcess->WriteFile("benchmode.cfg", "vehicles " + std::to_string(options.nVehicles) + "\ndrive " +
+                                                     (options.bDrive ? "1" : "0") + "\n");
             bReady = StartProcess(*pProcess, options.serverPath, {}) &&
                      pProcess->WaitForOutput("** Started Orvex 0.4 Server **", SERVER_START_TIMEOUT_MS);
             logPath = pProcess->Dir() + "/" + BENCH_LOG_FILE;
@@ -313,6 +331,7 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
     loadOptions.nJoinTimeoutMs = JOIN_TIMEOUT_MS;
     loadOptions.nPollUs = options.nPollUs;
     loadOptions.bImmediateSends = options.bImmediate;
+    loadOptions.bDrive = options.bDrive && target == TARGET_SERVER;
     CLoadRun run(loadOptions);
 
     const auto joinStart = Clock::now();
@@ -544,6 +563,23 @@ void PrintResult(const STargetResult& r, const SOptions& options)
                                                         static_cast<double>(pReport->nSyncedTicks)
                                                   : 0.0);
         }
+    }
+    if (bServer && options.nVehicles > 0)
+    {
+        // What a full pool costs per tick, against the targets set for 1000 vehicles.
+        auto line = [&](const char* szStage, const char* szTarget) {
+            const double fUs = StagePerTickUs(r, szStage);
+            if (fUs < 0)
+                std::printf("%-24s n/a (no stage report)\n", szStage);
+            else
+                std::printf("%-24s %.4f ms per tick%s\n", szStage, fUs / 1000.0, szTarget);
+        };
+        std::printf("vehicles       %d, %s\n", options.nVehicles,
+                    options.bDrive ? (std::to_string(options.nClients) + " driving").c_str() : "idle");
+        line("Processing vehicles", options.bDrive ? " (target below 0.2 ms with 100 drivers at 30 Hz)"
+                                                   : " (target below 0.1 ms idle)");
+        line("Vehicle proximity checks", "");
+        line("Processing players", options.bDrive ? " (target below 1 ms while they drive)" : "");
     }
     if (r.bOwnProcess)
         std::printf("exit           status %d%s%s\n", r.nExitStatus, r.stderrText.empty() ? "" : "; stderr: ",

@@ -21,10 +21,17 @@
  * OnPlayerUpdate events, "longest" the longest frame interval. The results
  * are what the function table answered (0: not done).
  *
+ * With "benchmode.cfg" holding "vehicles <n>" the pool is filled at
+ * initialisation: vehicle n + 1 stands beside player n's spot, the rest far
+ * off in rows across the map; with "drive 1" each player is put into the
+ * driver seat of his vehicle once spawned (and then drives by sending driver
+ * sync). Written as "vehicles <created>" and "seated <id> <result>".
+ *
  * The grid: player id n stands at (BENCH_X + 2 * (n % 10) - 9,
  * BENCH_Y + 2 * (n / 10) - 9, BENCH_Z). bench/loadgen sends its sync from
  * the same spots; keep the two in step. */
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 #include "orvx_plugin.h"
@@ -34,6 +41,9 @@
 #define BENCH_Y 760.0f
 #define BENCH_Z 12.0f
 #define BENCH_FILE "benchmode.txt"
+#define BENCH_CONFIG "benchmode.cfg"
+#define BENCH_MODEL 140
+#define MAX_BENCH_VEHICLES 1000
 
 static ServerFunctionTable* s_pFunctions;
 static FILE* s_pFile;
@@ -43,6 +53,8 @@ static uint64_t s_nSyncedTicks;
 static uint64_t s_nUpdates;
 static uint64_t s_nUpdatesThisTick;
 static double s_fLongestFrameMs;
+static int s_nVehicles;
+static int s_bDrive;
 
 static double MonotonicMs(void)
 {
@@ -64,6 +76,47 @@ static int32_t SetBenchPosition(int32_t nPlayer)
     return s_pFunctions->SetPlayerPosition(nPlayer, fX, fY, BENCH_Z);
 }
 
+static void ReadConfig(void)
+{
+    char szKey[32];
+    int nValue;
+    FILE* pConfig = fopen(BENCH_CONFIG, "r");
+    if (!pConfig)
+        return;
+    while (fscanf(pConfig, "%31s %d", szKey, &nValue) == 2)
+    {
+        if (strcmp(szKey, "vehicles") == 0 && nValue >= 0 && nValue <= MAX_BENCH_VEHICLES)
+            s_nVehicles = nValue;
+        else if (strcmp(szKey, "drive") == 0)
+            s_bDrive = nValue != 0;
+    }
+    fclose(pConfig);
+}
+
+/* Vehicle id = index + 1: one beside each player spot, then rows far away. */
+static int CreateVehicles(void)
+{
+    int i;
+    int nCreated = 0;
+    for (i = 0; i < s_nVehicles; i++)
+    {
+        float fX, fY;
+        if (i < 100)
+        {
+            Place(i, &fX, &fY);
+            fX += 1.0f;
+        }
+        else
+        {
+            fX = -2300.0f + 60.0f * (float)((i - 100) % 60);
+            fY = -1900.0f + 60.0f * (float)((i - 100) / 60);
+        }
+        if (s_pFunctions->CreateVehicle(BENCH_MODEL, BENCH_WORLD, 1, 1, fX, fY, BENCH_Z, 0.0f) != 0)
+            nCreated++;
+    }
+    return nCreated;
+}
+
 static int32_t OnServerInitialise(void)
 {
     s_pFile = fopen(BENCH_FILE, "w");
@@ -73,6 +126,8 @@ static int32_t OnServerInitialise(void)
         return 1;
     }
     fprintf(s_pFile, "start %.3f\n", MonotonicMs());
+    ReadConfig();
+    fprintf(s_pFile, "vehicles %d\n", CreateVehicles());
     fflush(s_pFile);
     return 1;
 }
@@ -111,9 +166,15 @@ static void OnPlayerJoined(int32_t nPlayer)
 static void OnPlayerSpawned(int32_t nPlayer)
 {
     const int32_t nPosition = SetBenchPosition(nPlayer);
+    /* Forced into the driver seat, directly. */
+    const int32_t nSeated = s_bDrive && nPlayer < s_nVehicles
+                                ? s_pFunctions->PutPlayerInVehicle(nPlayer, nPlayer + 1, 0, 1, 1)
+                                : -1;
     if (!s_pFile)
         return;
     fprintf(s_pFile, "spawned %d position %d\n", nPlayer, nPosition);
+    if (s_bDrive)
+        fprintf(s_pFile, "seated %d %d\n", nPlayer, nSeated);
     fflush(s_pFile);
 }
 
