@@ -166,7 +166,7 @@ void CServer::LoadBanList()
     fclose(pFile);
 }
 
-void CServer::KickPlayer(int nPlayerId, uint8_t bSilent)
+void CServer::KickPlayer(int nPlayerId, bool bSilent)
 {
     CPlayer* pPlayer = m_pPlayerPool ? m_pPlayerPool->Get(nPlayerId) : nullptr;
     if (pPlayer && !pPlayer->IsDeletePending())
@@ -175,7 +175,7 @@ void CServer::KickPlayer(int nPlayerId, uint8_t bSilent)
             pPlayer->SendRemovalNotice(0);
         m_pPlayerPool->Remove(nPlayerId, Protocol::DISCONNECT_KICKED);
     }
-    g_pNetServer->KickPlayer(nPlayerId, bSilent != 0);
+    g_pNetServer->KickPlayer(nPlayerId, bSilent);
     MarkClosing(nPlayerId);
 }
 

@@ -34,22 +34,22 @@ public:
 
 		if (--m_nLockCounter == 0 && m_bDeletePending && !m_bDeleted)
 		{
-			m_bDeleted = 1;
+			m_bDeleted = true;
 			delete this;
 			return true;
 		}
 		return false;
 	}
 
-	bool IsDeletePending() const { return m_bDeletePending != 0; }
+	bool IsDeletePending() const { return m_bDeletePending; }
 
     // Destroys the entity now, whatever its locks: only for the owner's
     // teardown. Marked first, so code its destructor reaches sees it going
     // and neither changes it nor deletes it again.
     void DestroyNow()
     {
-        m_bDeletePending = 1;
-        m_bDeleted = 1;
+        m_bDeletePending = true;
+        m_bDeleted = true;
         delete this;
     }
 
@@ -57,10 +57,10 @@ public:
 	// at the last Unlock, or already happened.
 	bool RequestDelete()
 	{
-		m_bDeletePending = 1;
+		m_bDeletePending = true;
 		if (m_nLockCounter == 0 && !m_bDeleted)
 		{
-			m_bDeleted = 1;
+			m_bDeleted = true;
 			delete this;
 			return true;
 		}
@@ -69,8 +69,8 @@ public:
 
 protected:
 	int m_nLockCounter = 0;
-	unsigned char m_bDeletePending = 0; // never reset: the entity is going away
-	unsigned char m_bDeleted = 0;       // guards against a second deletion
+	bool m_bDeletePending = false; // never reset: the entity is going away
+	bool m_bDeleted = false;       // guards against a second deletion
 };
 
 // The one way to keep an entity alive across plugin events: a deletion

@@ -46,7 +46,7 @@ template <typename TStep> void TimeStage(CServer* pServer, int nSlot, TStep step
 }
 
 CServer::CServer(int argc, char** argv)
-    : m_bRunning(0), m_pStreamer(nullptr), m_pPlayerPool(nullptr), m_pVehiclePool(nullptr), m_pObjectPool(nullptr),
+    : m_bRunning(false), m_pStreamer(nullptr), m_pPlayerPool(nullptr), m_pVehiclePool(nullptr), m_pObjectPool(nullptr),
       m_pPickupPool(nullptr), m_pCheckpointPool(nullptr), m_pSpherePool(nullptr), m_pRadioStreamList(nullptr),
       m_aConnectionState(), m_aJoinDeadline(), m_nLastJoinSweep(0), m_aStageTime(), m_nLastPerformanceReport(0),
       m_nTime(0)
@@ -98,7 +98,7 @@ CServer::CServer(int argc, char** argv)
     m_nLastPerformanceReport = GetTimeMs();
 
     m_pStreamer = new CStreamer(STREAMER_PASS_INTERVAL_MS, STREAMER_PASS_INTERVAL_MS);
-    SetRunning(1);
+    SetRunning(true);
 }
 
 CServer::~CServer()
@@ -173,7 +173,7 @@ void CServer::PublishQuerySnapshot()
     GetGameMode(szGameMode, sizeof(szGameMode));
     GetMapName(szMapName, sizeof(szMapName));
     CQuerySnapshot& snapshot = g_pNetServer->GetQuerySnapshot();
-    snapshot.SetServerInfo(GetVersion(), HasPassword() != 0, GetMaxPlayers(), szServerName, szGameMode, szMapName);
+    snapshot.SetServerInfo(GetVersion(), HasPassword(), GetMaxPlayers(), szServerName, szGameMode, szMapName);
     // The names of the players present, in ascending slot order.
     const char* apszNames[MAX_PLAYERS] = {};
     int nNames = 0;
@@ -199,7 +199,7 @@ void CServer::RunJoinSweep()
         if (m_aConnectionState[i] == CONNECTION_CONNECTED && TickTimers::HasJoinTimedOut(m_aJoinDeadline[i], m_nTime))
         {
             LogMessage("Disconnecting client at ID %d - hasn't told us who he is.", i);
-            KickPlayer(i, 1);
+            KickPlayer(i, true);
         }
     }
     m_nLastJoinSweep = m_nTime;

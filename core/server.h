@@ -60,8 +60,8 @@ public:
 
     void Tick();
 
-    void SetRunning(uint8_t bRunning) { m_bRunning = bRunning; }
-    uint8_t IsRunning() const { return m_bRunning; }
+    void SetRunning(bool bRunning) { m_bRunning = bRunning; }
+    bool IsRunning() const { return m_bRunning; }
 
     CStreamer* GetStreamer() { return m_pStreamer; }
     CPlayerPool* GetPlayerPool() { return m_pPlayerPool; }
@@ -78,7 +78,7 @@ public:
     void SetJoinDeadline(int nIndex, uint32_t nDeadline);
 
     // Kicking, banning and the ban list file.
-    void KickPlayer(int nPlayerId, uint8_t bSilent);
+    void KickPlayer(int nPlayerId, bool bSilent);
     // False, and nothing done, for a player whose connection has already gone.
     bool BanPlayer(int nPlayerId);
     bool AddBan(const char* szAddress);
@@ -121,7 +121,7 @@ private:
     void RunJoinSweep();
     void ReportPerformance();
 
-    uint8_t m_bRunning;
+    bool m_bRunning;
     CStreamer* m_pStreamer;
     CPlayerPool* m_pPlayerPool;
     CVehiclePool* m_pVehiclePool;

@@ -82,8 +82,8 @@ const CServerSettings::SConfigKey CServerSettings::CONFIG_KEYS[] = {
 CServerSettings::CServerSettings()
     : m_nMaxPlayers(50), m_nPort(8192), m_szPassword(), m_szServerName(), m_szMapName(), m_szGameMode(),
       m_szAdminPassword(), m_szPlugins(), m_szBindHost(), m_szVersion(), m_nMaxPlayersCap(MAX_PLAYERS),
-      m_nCommandLinePort(0), m_bBindIpGiven(0), m_bNameSuffixGiven(0), m_szCommandLineBindIp(), m_szNameSuffix(),
-      m_bNoAnticheatGiven(0), m_bAllowRoot(0), m_bAnticheatDisabled(0)
+      m_nCommandLinePort(0), m_bBindIpGiven(false), m_bNameSuffixGiven(false), m_szCommandLineBindIp(),
+      m_szNameSuffix(), m_bNoAnticheatGiven(false), m_bAllowRoot(false), m_bAnticheatDisabled(false)
 {
     BoundedStrCopy(m_szVersion, "04rel002", sizeof(m_szVersion));
     BoundedStrCopy(m_szServerName, "Orvex Server", sizeof(m_szServerName));
@@ -134,22 +134,22 @@ void CServerSettings::ParseCommandLine(int argc, char** argv)
         {
             if (!bHasValue)
                 return;
-            m_bBindIpGiven = 1;
+            m_bBindIpGiven = true;
             BoundedStrCopy(m_szCommandLineBindIp, szValue, sizeof(m_szCommandLineBindIp));
             BoundedStrCopy(m_szBindHost, m_szCommandLineBindIp, sizeof(m_szBindHost));
         }
         else if (strcmp(szWord, "-noanticheat") == 0)
         {
-            m_bNoAnticheatGiven = 1;
-            m_bAnticheatDisabled = 1;
+            m_bNoAnticheatGiven = true;
+            m_bAnticheatDisabled = true;
         }
         else if (strcmp(szWord, "-allow-server-runas-root") == 0)
-            m_bAllowRoot = 1;
+            m_bAllowRoot = true;
         else if (strcmp(szWord, "-appendname") == 0)
         {
             if (!bHasValue)
                 return;
-            m_bNameSuffixGiven = 1;
+            m_bNameSuffixGiven = true;
             BoundedStrCopy(m_szNameSuffix, szValue, sizeof(m_szNameSuffix));
         }
     }

@@ -26,15 +26,15 @@ public:
     void SetGameMode(const char* szGameMode);
     void GetPassword(char* szBuffer, int nSize) const;
     void SetPassword(const char* szPassword);
-    uint8_t HasPassword() const { return m_szPassword[0] != 0; }
+    bool HasPassword() const { return m_szPassword[0] != 0; }
     void GetAdminPassword(char* szBuffer, int nSize) const;
     void SetAdminPassword(const char* szPassword);
     void GetBindHost(char* szBuffer, int nSize) const;
     const char* GetVersion() const { return m_szVersion; }
     void SetVersion(const char* szVersion);
     const char* GetPluginList() const { return m_szPlugins; }
-    uint8_t IsRootAllowed() const { return m_bAllowRoot; }
-    uint8_t IsAnticheatDisabled() const { return m_bAnticheatDisabled; }
+    bool IsRootAllowed() const { return m_bAllowRoot; }
+    bool IsAnticheatDisabled() const { return m_bAnticheatDisabled; }
 
 protected:
     int32_t m_nMaxPlayers;
@@ -49,13 +49,13 @@ protected:
     char m_szVersion[12];
     int32_t m_nMaxPlayersCap;
     int32_t m_nCommandLinePort;
-    uint8_t m_bBindIpGiven;
-    uint8_t m_bNameSuffixGiven;
+    bool m_bBindIpGiven;
+    bool m_bNameSuffixGiven;
     char m_szCommandLineBindIp[64];
     char m_szNameSuffix[64];
-    uint8_t m_bNoAnticheatGiven;
-    uint8_t m_bAllowRoot;
-    uint8_t m_bAnticheatDisabled;
+    bool m_bNoAnticheatGiven;
+    bool m_bAllowRoot;
+    bool m_bAnticheatDisabled;
 
 private:
     enum EConfigValue

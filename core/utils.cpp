@@ -116,7 +116,7 @@ bool CDirIterator::Next()
 	if (!m_pDir)
 		return false;
 
-	m_bHasEntry = 1;
+	m_bHasEntry = true;
 	char szFullPath[PATH_BUFFER_SIZE];
 	while ((m_pEntry = readdir(m_pDir)) != nullptr)
 	{
@@ -141,7 +141,7 @@ bool CDirIterator::Next()
 		return true;
 	}
 
-	m_bHasEntry = 0;
+	m_bHasEntry = false;
 	return false;
 }
 

@@ -63,7 +63,7 @@ public:
 	const char* GetName() const;
 
 private:
-	unsigned char m_bHasEntry = 0;
+	bool m_bHasEntry = false;
 	char m_szPath[PATH_BUFFER_SIZE] = {};
 	DIR* m_pDir = nullptr;
 	dirent* m_pEntry = nullptr;

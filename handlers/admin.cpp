@@ -68,7 +68,7 @@ void HandleAdminKick(int nPlayerId, int, const unsigned char* pData, int nLength
     if (const CPlayer* pTarget = g_pServer->GetPlayerPool()->Get(nTarget))
         LogMessage("Admin '%s' (%d) kicked player '%s' (%d).", pAdmin->GetName(), nPlayerId, pTarget->GetName(),
                    nTarget);
-    g_pServer->KickPlayer(nTarget, 0);
+    g_pServer->KickPlayer(nTarget, false);
 }
 
 void HandleAdminBan(int nPlayerId, int, const unsigned char* pData, int nLength)

@@ -29,7 +29,7 @@ void Refuse(int nPlayerId, Protocol::EJoinRefusalReason eReason, const char* szF
 {
     RefuseJoin(nPlayerId, eReason);
     LogMessage(szFormat, nPlayerId, args...);
-    g_pServer->KickPlayer(nPlayerId, 0);
+    g_pServer->KickPlayer(nPlayerId, false);
 }
 }
 
@@ -45,7 +45,7 @@ bool RejectUnlessConnecting(int nPlayerId)
     else
         LogMessage("Kicking player ID %d, no record of such connection ID exists (when processing join packet).",
                    nPlayerId);
-    g_pServer->KickPlayer(nPlayerId, 1);
+    g_pServer->KickPlayer(nPlayerId, true);
     return true;
 }
 
@@ -60,7 +60,7 @@ bool RejectUnlessJoined(int nPlayerId)
         LogMessage("Kicking player ID %d, no record of such connection ID exists.", nPlayerId);
     else
         LogMessage("Kicking player ID %d, tried to send a non-join packet when not yet joined.", nPlayerId);
-    g_pServer->KickPlayer(nPlayerId, 1);
+    g_pServer->KickPlayer(nPlayerId, true);
     return true;
 }
 
@@ -157,5 +157,5 @@ void HandleQuit(int nPlayerId, int, const unsigned char* pData, int nLength)
         LogMessage("Disconnecting player '%s' at ID %d, sent quit packet with reason %d.", pPlayer->GetName(),
                    nPlayerId, nReason);
     g_pServer->GetPlayerPool()->Remove(nPlayerId, nReason);
-    g_pServer->KickPlayer(nPlayerId, 0);
+    g_pServer->KickPlayer(nPlayerId, false);
 }

@@ -55,7 +55,7 @@ void HandleClientData(int nPlayerId, int, const unsigned char* pData, int nLengt
 
 namespace
 {
-void SetClientFlagOf(int nPlayerId, uint8_t bFlag)
+void SetClientFlagOf(int nPlayerId, bool bFlag)
 {
     if (CPlayer* pPlayer = GetPlayer(nPlayerId))
         pPlayer->SetClientFlag(bFlag);
@@ -64,12 +64,12 @@ void SetClientFlagOf(int nPlayerId, uint8_t bFlag)
 
 void HandleFlagOn(int nPlayerId, int, const unsigned char*, int)
 {
-    SetClientFlagOf(nPlayerId, 1);
+    SetClientFlagOf(nPlayerId, true);
 }
 
 void HandleFlagOff(int nPlayerId, int, const unsigned char*, int)
 {
-    SetClientFlagOf(nPlayerId, 0);
+    SetClientFlagOf(nPlayerId, false);
 }
 
 void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, int nLength)
@@ -95,7 +95,7 @@ void HandleVehicleEntryRequest(int nPlayerId, int, const unsigned char* pData, i
 void HandleVehicleEntryEnd(int nPlayerId, int, const unsigned char*, int)
 {
     if (CPlayer* pPlayer = GetPlayer(nPlayerId))
-        pPlayer->SetEntryPending(0);
+        pPlayer->SetEntryPending(false);
 }
 
 void HandleRelay172(int nPlayerId, int, const unsigned char* pData, int nLength)
@@ -243,7 +243,7 @@ void HandleFileRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
     if (!pPlayer)
         return;
     if (nCount == 0)
-        pPlayer->SetDownloading(0);
+        pPlayer->SetDownloading(false);
     else
         PushStoreFiles(nPlayerId, nSetID, abDigests, nCount);
 }
@@ -288,5 +288,5 @@ void HandleDownloadDone(int nPlayerId, int, const unsigned char* pData, int nLen
         return;
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (pPlayer && CompleteStoreFilePush(nPlayerId, pPlayer->GetKey(), push))
-        pPlayer->SetDownloading(0);
+        pPlayer->SetDownloading(false);
 }

@@ -124,7 +124,7 @@ void CServer::SendStyledText(CPlayer* pPlayer, int32_t nStyle, const char* szTex
 void CServer::AnnounceConnect(CPlayer* pPlayer)
 {
     LogMessage("Player '%s' ID %d connected.", pPlayer->GetName(), pPlayer->GetID());
-    if (GetJoinMessages() == 1)
+    if (GetJoinMessages())
     {
         char szLine[128];
         snprintf(szLine, sizeof(szLine), "*> %s connected. <*", pPlayer->GetName());
@@ -136,7 +136,7 @@ void CServer::AnnounceDisconnect(CPlayer* pPlayer, uint8_t nReason)
 {
     const char* szSuffix = DisconnectSuffix(nReason);
     LogMessage("Player '%s' ID %d disconnected%s.", pPlayer->GetName(), pPlayer->GetID(), szSuffix);
-    if (GetJoinMessages() == 1)
+    if (GetJoinMessages())
     {
         char szLine[128];
         snprintf(szLine, sizeof(szLine), "*> %s disconnected%s. <*", pPlayer->GetName(), szSuffix);
@@ -188,7 +188,7 @@ void FormatDeathLine(char* szBuffer, size_t nSize, const SDeathParty& victim, co
 
 void CServer::AnnounceDeath(CPlayer* pVictim, CPlayer* pKiller, int32_t nReason, int32_t nBodyPart)
 {
-    if (!pVictim || GetDeathMessages() == 0)
+    if (!pVictim || !GetDeathMessages())
         return;
     const SDeathParty victim{pVictim->GetColour(), pVictim->GetName()};
     const SDeathParty killer{pKiller ? pKiller->GetColour() : 0, pKiller ? pKiller->GetName() : ""};

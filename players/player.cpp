@@ -90,10 +90,10 @@ CPlayer::CPlayer(int32_t nKey, const char* szName, const char* szUniqueIdV1, con
     const bool bStoreListed = g_pServer->BuildJoinInfo(joinInfo, m_nKey, m_szName);
     SendTo(m_nID, joinInfo, RELIABLE_ORDERED);
     if (bStoreListed)
-        m_bDownloading = 1;
+        m_bDownloading = true;
 
     m_nOptionFlags = DEFAULT_PLAYER_OPTIONS;
-    SetOption(OPTION_BIT8, g_pServer->GetDefaultOptionBit8() != 0);
+    SetOption(OPTION_BIT8, g_pServer->GetDefaultOptionBit8());
     SendOptions(false);
 
     g_pServer->SendGameSettings(m_nID);
@@ -143,14 +143,14 @@ void CPlayer::SetState(uint8_t nState)
         m_nState = nState;
 }
 
-void CPlayer::SetClientFlag(uint8_t bFlag)
+void CPlayer::SetClientFlag(bool bFlag)
 {
     CEntityHold hold(this);
     if (!m_bClientFlag && bFlag)
         g_pPluginManager->NotifyClientFlagSet(this);
     else if (m_bClientFlag && !bFlag)
         g_pPluginManager->NotifyClientFlagCleared(this);
-    m_bClientFlag = bFlag != 0;
+    m_bClientFlag = bFlag;
 }
 
 bool CPlayer::IsInWorld(int nWorld) const
@@ -177,7 +177,7 @@ void CPlayer::SetWorld(int nWorld)
     ShowMapMarkersToPlayer(this);
     ReleaseSpectatorsInOtherWorlds();
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
-    m_bWorldChanged = 1;
+    m_bWorldChanged = true;
 }
 
 void CPlayer::SetSecondaryWorld(int nWorld)

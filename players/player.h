@@ -54,15 +54,15 @@ public:
     uint8_t GetClassIndex() const { return m_nClassIndex; }
     uint32_t GetColour() const { return m_nColour; }
 
-    void SetSpawned() { m_bSpawned = 1; }
-    void ClearSpawned() { m_bSpawned = 0; }
-    uint8_t IsSpawned() const { return m_bSpawned; }
+    void SetSpawned() { m_bSpawned = true; }
+    void ClearSpawned() { m_bSpawned = false; }
+    bool IsSpawned() const { return m_bSpawned; }
 
     void SetState(uint8_t nState);
     uint8_t GetState() const { return m_nState; }
 
-    void SetClientFlag(uint8_t bFlag);
-    uint8_t GetClientFlag() const { return m_bClientFlag; }
+    void SetClientFlag(bool bFlag);
+    bool GetClientFlag() const { return m_bClientFlag; }
 
     void SetWorld(int nWorld);
     uint16_t GetWorld() const { return m_nWorld; }
@@ -106,17 +106,17 @@ public:
 
     void SetDisconnectReason(uint8_t nReason);
     uint8_t GetDisconnectReason() const { return m_nDisconnectReason; }
-    void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin ? 1 : 0; }
+    void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin; }
     bool CanTryAdminLogin() const { return m_nAdminLoginFailures < MAX_ADMIN_LOGIN_FAILURES; }
     void CountFailedAdminLogin() { m_nAdminLoginFailures++; }
-    bool IsAdmin() const { return m_bAdmin == 1; }
-    void SetDownloading(uint8_t bDownloading) { m_bDownloading = bDownloading; }
-    uint8_t IsDownloading() const { return m_bDownloading; }
+    bool IsAdmin() const { return m_bAdmin; }
+    void SetDownloading(bool bDownloading) { m_bDownloading = bDownloading; }
+    bool IsDownloading() const { return m_bDownloading; }
     void SetClientDouble(double dValue) { m_dClientDouble = dValue; }
     double GetClientDouble() const { return m_dClientDouble; }
     void SetKickFlag(uint8_t nFlag) { m_nKickFlag = nFlag; }
     uint8_t GetKickFlag() const { return m_nKickFlag; }
-    uint8_t IsAway() const { return m_bAway; }
+    bool IsAway() const { return m_bAway; }
 
     int32_t GetScore() const { return m_nScore; }
 
@@ -127,7 +127,7 @@ public:
     void FinishSpawn();
     void Die(uint8_t nReason, uint8_t nKillerId, uint8_t nBodyPart);
     void ForceClassSelection();
-    uint8_t IsSpawnPending() const { return m_bSpawnPending; }
+    bool IsSpawnPending() const { return m_bSpawnPending; }
 
     // State setters and their messages (playerstate.cpp).
     void SetHealth(uint8_t nHealth, bool bSend);
@@ -234,8 +234,8 @@ public:
     int CompleteDriverEntry(CVehicle* pVehicle);
     int CompletePassengerEntry(CVehicle* pVehicle, int nSeat);
     CVehicle* GetSeatVehicle() const;
-    void SetEntryPending(uint8_t bPending) { m_bEntryPending = bPending; }
-    uint8_t IsEntryPending() const { return m_bEntryPending; }
+    void SetEntryPending(bool bPending) { m_bEntryPending = bPending; }
+    bool IsEntryPending() const { return m_bEntryPending; }
     uint16_t GetVehicleID() const { return m_nVehicleID; }
     uint8_t GetSeatState() const { return m_nSeatState; }
     uint8_t GetPassengerSeat() const { return m_nPassengerSeat; }
@@ -271,9 +271,9 @@ private:
     uint8_t m_nSyncKind;
     uint8_t m_nState;
     uint8_t m_nStateSerial = 0; // counts SetState calls, to tell a nested one
-    uint8_t m_bSpawned;
-    uint8_t m_bAway;
-    uint8_t m_bClientFlag;
+    bool m_bSpawned;
+    bool m_bAway;
+    bool m_bClientFlag;
     uint8_t m_nSpectateTarget;
     uint8_t m_nKickFlag;
     uint16_t m_nWorld;
@@ -285,7 +285,7 @@ private:
     float m_fHeading;
     CVector m_avecSpeedSamples[5];
     CVector m_vecAverageSpeed;
-    uint8_t m_bCameraControlled;
+    bool m_bCameraControlled;
     CVector m_vecAimPosition;
     CVector m_vecAimDirection;
     uint8_t m_nAlpha;
@@ -314,17 +314,17 @@ private:
     uint32_t m_nSeatDeadline;
     uint8_t m_nDoorSlot;
     uint8_t m_nPassengerSeat;
-    uint8_t m_bEntryPending;
+    bool m_bEntryPending;
     uint32_t m_nEntryPendingUntil;
     uint8_t m_nDisconnectReason;
-    uint8_t m_bAdmin;
+    bool m_bAdmin;
     uint16_t m_nOptionFlags;
-    uint8_t m_bWorldChanged;
-    uint8_t m_bDownloading;
+    bool m_bWorldChanged;
+    bool m_bDownloading;
     char m_szName[25];
     char m_szUniqueIdV1[41];
     char m_szUniqueIdV2[41];
     double m_dClientDouble;
-    uint8_t m_bSpawnPending;
+    bool m_bSpawnPending;
     uint8_t m_nAdminLoginFailures;
 };

@@ -74,7 +74,7 @@ void CPlayer::SetCamera(const CVector& vecPosition, const CVector& vecLookAt)
     CVector vecClamped = vecPosition;
     vecClamped.ClampToWorld();
     Send(this, CAMERA, vecClamped, vecLookAt);
-    m_bCameraControlled = 1;
+    m_bCameraControlled = true;
 }
 
 void CPlayer::RestoreCamera()
@@ -82,7 +82,7 @@ void CPlayer::RestoreCamera()
     if (IsDeletePending())
         return;
     Send(this, CAMERA_RESTORE);
-    m_bCameraControlled = 0;
+    m_bCameraControlled = false;
 }
 
 // The relayed events mean something to the clients only; the server passes

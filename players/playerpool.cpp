@@ -136,7 +136,7 @@ void CPlayerPool::Process()
         if (!pPlayer || pPlayer->GetKey() != aEntries[i].nKey || pPlayer->IsDeletePending())
             continue;
         if (pPlayer->GetKickFlag() == 1)
-            g_pServer->KickPlayer(pPlayer->GetID(), 0);
+            g_pServer->KickPlayer(pPlayer->GetID(), false);
         else
             pPlayer->Process();
     }

@@ -133,7 +133,7 @@ uint8_t CPlayer::ReserveSeat(int nVehicleID, uint8_t nStyle, uint8_t nDoorCode, 
             return ENTRY_PLAYER_DELETED;
         return hold.Gone() ? ENTRY_NO_VEHICLE : ENTRY_REFUSED_BY_PLUGIN;
     }
-    m_bEntryPending = 1;
+    m_bEntryPending = true;
     m_nEntryPendingUntil = g_pServer->GetTime() + ENTRY_PENDING_MS;
     return ENTRY_ACCEPTED;
 }

@@ -43,8 +43,8 @@ int EnsureDefaultClass()
 void CPlayer::RequestClass(int nStep)
 {
     CEntityHold hold(this);
-    const bool bWasSpawned = m_bSpawned != 0;
-    const auto bStillThere = [&] { return !hold.Gone() && (m_bSpawned != 0) == bWasSpawned; };
+    const bool bWasSpawned = m_bSpawned;
+    const auto bStillThere = [&] { return !hold.Gone() && m_bSpawned == bWasSpawned; };
     int32_t nReported = nStep;
     if (g_pServer->GetUseClasses())
     {
@@ -86,17 +86,17 @@ void CPlayer::Spawn()
         return;
     SetHealth(SPAWN_HEALTH, false);
     SetArmour(0, false);
-    m_bSpawnPending = 1;
+    m_bSpawnPending = true;
     Send(this, SPAWN);
 }
 
 void CPlayer::FinishSpawn()
 {
-    if (m_bSpawnPending != 1 || IsDeletePending())
+    if (!m_bSpawnPending || IsDeletePending())
         return;
     CEntityHold hold(this);
     EnsureDefaultClass();
-    const bool bClasses = g_pServer->GetUseClasses() != 0;
+    const bool bClasses = g_pServer->GetUseClasses();
     PlayerClassData playerClass;
     if (bClasses)
     {
@@ -132,14 +132,14 @@ void CPlayer::FinishSpawn()
                 GiveWeapon(playerClass.m_aWeapon[i], playerClass.m_aAmmo[i], false);
     }
 
-    m_bCameraControlled = 0;
+    m_bCameraControlled = false;
     if (m_pGrid)
         m_pGrid->Move(this, &m_GridNode, m_vecPosition.x, m_vecPosition.y);
     g_pServer->GetStreamer()->UpdatePlayerNow(this);
     if (!bStillSpawned())
         return;
     g_pPluginManager->NotifyPlayerSpawned(this);
-    m_bSpawnPending = 0;
+    m_bSpawnPending = false;
 }
 
 // Only a spawned player can die: a report from anyone else would broadcast a
@@ -162,7 +162,7 @@ void CPlayer::Die(uint8_t nReason, uint8_t nKillerId, uint8_t nBodyPart)
     // The killer id goes out as reported, whether or not he exists.
     Send(this, DEATH_NOTICE, m_nKey, nReason, nKillerId, nBodyPart);
 
-    m_bCameraControlled = 1;
+    m_bCameraControlled = true;
     ClearProjectiles();
     if (m_pGrid)
         m_pGrid->Remove(&m_GridNode);
@@ -186,7 +186,7 @@ void CPlayer::ForceClassSelection()
     SetState(PLAYER_STATE_NOT_SPAWNED);
     if (hold.Gone())
         return;
-    m_bCameraControlled = 1;
+    m_bCameraControlled = true;
     ClearProjectiles();
     if (m_pGrid)
         m_pGrid->Remove(&m_GridNode);

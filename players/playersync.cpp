@@ -36,7 +36,7 @@ void CPlayer::MarkSyncReceived()
     m_nLastSyncTime = g_pServer->GetTime();
     if (m_bAway)
     {
-        m_bAway = 0;
+        m_bAway = false;
         g_pPluginManager->NotifyAwayChanged(this, 0);
     }
 }
@@ -46,7 +46,7 @@ void CPlayer::CheckAway()
 {
     if (!m_bAway && PlayerTimers::IsAwayDue(m_nLastSyncTime, g_pServer->GetTime()))
     {
-        m_bAway = 1;
+        m_bAway = true;
         g_pPluginManager->NotifyAwayChanged(this, 1);
     }
 }
@@ -349,7 +349,7 @@ void CPlayer::SendRadarPositions()
         stream.Write(entries);
         g_pNetServer->SendToPlayer(m_nID, stream, HIGH_PRIORITY, UNRELIABLE, Protocol::CHANNEL_GAME);
     }
-    m_bWorldChanged = 0;
+    m_bWorldChanged = false;
 }
 
 void CPlayer::Process()
@@ -359,8 +359,8 @@ void CPlayer::Process()
     CEntityHold hold(this);
     if (m_nSeatState == SEAT_ENTERING && m_nSeatDeadline != 0 && PlayerTimers::HasDeadlinePassed(m_nSeatDeadline, nNow))
         LeaveSeat(true);
-    if (m_bEntryPending == 1 && PlayerTimers::HasDeadlinePassed(m_nEntryPendingUntil, nNow))
-        m_bEntryPending = 0;
+    if (m_bEntryPending && PlayerTimers::HasDeadlinePassed(m_nEntryPendingUntil, nNow))
+        m_bEntryPending = false;
     if (m_bSpawned && m_nSyncKind != PlayerSync::KIND_NONE)
     {
         RelaySync();

@@ -30,11 +30,12 @@ void WriteShortText(RakNet::BitStream& stream, const char* szText)
 }
 
 CWorldSettings::CWorldSettings()
-    : m_bUseClasses(1), m_nClassCount(0), m_aClasses(), m_vecClassSelectPlayerPos(475.755f, -1717.149f, 63.102f),
+    : m_bUseClasses(true), m_nClassCount(0), m_aClasses(), m_vecClassSelectPlayerPos(475.755f, -1717.149f, 63.102f),
       m_vecClassSelectCameraPos(477.508f, -1720.071f, 65.049f),
-      m_vecClassSelectCameraLookAt(475.755f, -1717.149f, 63.102f), m_afWorldBounds{1550.0f, -2350.0f, 1950.0f, -1950.0f},
-      m_fVehicleRespawnHeight(200.0f), m_bDeathMessages(1), m_bJoinMessages(1), m_bDefaultOptionBit8(0), m_Clock(),
-      m_nTimeRate(0), m_nClockStepStart(0), m_nLastClockBroadcast(0), m_GameSettings(), m_AuxSettings()
+      m_vecClassSelectCameraLookAt(475.755f, -1717.149f, 63.102f), m_afWorldBounds{1550.0f, -2350.0f, 1950.0f,
+                                                                                   -1950.0f},
+      m_fVehicleRespawnHeight(200.0f), m_bDeathMessages(true), m_bJoinMessages(true), m_bDefaultOptionBit8(false),
+      m_Clock(), m_nTimeRate(0), m_nClockStepStart(0), m_nLastClockBroadcast(0), m_GameSettings(), m_AuxSettings()
 {
 }
 

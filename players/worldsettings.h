@@ -183,8 +183,8 @@ public:
     const CVector& GetClassSelectCameraPos() const { return m_vecClassSelectCameraPos; }
     const CVector& GetClassSelectCameraLookAt() const { return m_vecClassSelectCameraLookAt; }
 
-    void SetUseClasses(uint8_t bUse) { m_bUseClasses = bUse; }
-    uint8_t GetUseClasses() const { return m_bUseClasses; }
+    void SetUseClasses(bool bUse) { m_bUseClasses = bUse; }
+    bool GetUseClasses() const { return m_bUseClasses; }
     // The new index, or -1 when all MAX_PLAYER_CLASSES are taken. Classes are never removed.
     int AddPlayerClass(const PlayerClassData& data);
     // Null unless 0 <= nIndex < count.
@@ -193,16 +193,16 @@ public:
 
     void SetVehicleRespawnHeight(float fHeight) { m_fVehicleRespawnHeight = fHeight; }
     float GetVehicleRespawnHeight() const { return m_fVehicleRespawnHeight; }
-    void SetDeathMessages(uint8_t bOn) { m_bDeathMessages = bOn; }
-    uint8_t GetDeathMessages() const { return m_bDeathMessages; }
-    void SetJoinMessages(uint8_t bOn) { m_bJoinMessages = bOn; }
-    uint8_t GetJoinMessages() const { return m_bJoinMessages; }
+    void SetDeathMessages(bool bOn) { m_bDeathMessages = bOn; }
+    bool GetDeathMessages() const { return m_bDeathMessages; }
+    void SetJoinMessages(bool bOn) { m_bJoinMessages = bOn; }
+    bool GetJoinMessages() const { return m_bJoinMessages; }
     // Read when a player joins; players already present keep their bit.
-    void SetDefaultOptionBit8(uint8_t bOn) { m_bDefaultOptionBit8 = bOn; }
-    uint8_t GetDefaultOptionBit8() const { return m_bDefaultOptionBit8; }
+    void SetDefaultOptionBit8(bool bOn) { m_bDefaultOptionBit8 = bOn; }
+    bool GetDefaultOptionBit8() const { return m_bDefaultOptionBit8; }
 
 protected:
-    uint8_t m_bUseClasses;
+    bool m_bUseClasses;
     int32_t m_nClassCount;
     PlayerClassData m_aClasses[MAX_PLAYER_CLASSES];
     CVector m_vecClassSelectPlayerPos;
@@ -210,9 +210,9 @@ protected:
     CVector m_vecClassSelectCameraLookAt;
     float m_afWorldBounds[4]; // max x, min x, max y, min y
     float m_fVehicleRespawnHeight;
-    uint8_t m_bDeathMessages;
-    uint8_t m_bJoinMessages;
-    uint8_t m_bDefaultOptionBit8;
+    bool m_bDeathMessages;
+    bool m_bJoinMessages;
+    bool m_bDefaultOptionBit8;
     GameClockBlock m_Clock;
     uint32_t m_nTimeRate;         // real ms per game minute, 0 = standing still
     uint32_t m_nClockStepStart;   // whole minute steps are counted from here

@@ -67,33 +67,33 @@ namespace PluginApi
 
 int32_t SetJoinMessages(int32_t bEnable)
 {
-    return OnServer(0, [&](CServer& server) { server.SetJoinMessages(bEnable != 0 ? 1 : 0); });
+    return OnServer(0, [&](CServer& server) { server.SetJoinMessages(bEnable != 0); });
 }
 
 int32_t GetJoinMessages()
 {
-    return OnServer(0, [](CServer& server) { return server.GetJoinMessages(); });
+    return OnServer(0, [](CServer& server) { return server.GetJoinMessages() ? 1 : 0; });
 }
 
 int32_t SetDeathMessages(int32_t bEnable)
 {
-    return OnServer(0, [&](CServer& server) { server.SetDeathMessages(bEnable != 0 ? 1 : 0); });
+    return OnServer(0, [&](CServer& server) { server.SetDeathMessages(bEnable != 0); });
 }
 
 int32_t GetDeathMessages()
 {
-    return OnServer(0, [](CServer& server) { return server.GetDeathMessages(); });
+    return OnServer(0, [](CServer& server) { return server.GetDeathMessages() ? 1 : 0; });
 }
 
 // Kept inverted, so a value set here reads back unchanged.
 int32_t SetDefaultPlayerOptionBit8(int32_t bEnable)
 {
-    return OnServer(0, [&](CServer& server) { server.SetDefaultOptionBit8(bEnable != 0 ? 0 : 1); });
+    return OnServer(0, [&](CServer& server) { server.SetDefaultOptionBit8(bEnable == 0); });
 }
 
 int32_t GetDefaultPlayerOptionBit8()
 {
-    return OnServer(0, [](CServer& server) { return server.GetDefaultOptionBit8() != 0 ? 0 : 1; });
+    return OnServer(0, [](CServer& server) { return server.GetDefaultOptionBit8() ? 0 : 1; });
 }
 
 // An id that names no player means nobody is responsible. A point that is
@@ -121,12 +121,12 @@ int32_t PlaySound(int32_t nWorld, int32_t nSoundId, float fX, float fY, float fZ
 
 int32_t SetUseClasses(int32_t bEnable)
 {
-    return OnServer(0, [&](CServer& server) { server.SetUseClasses(bEnable != 0 ? 1 : 0); });
+    return OnServer(0, [&](CServer& server) { server.SetUseClasses(bEnable != 0); });
 }
 
 int32_t GetUseClasses()
 {
-    return OnServer(0, [](CServer& server) { return server.GetUseClasses(); });
+    return OnServer(0, [](CServer& server) { return server.GetUseClasses() ? 1 : 0; });
 }
 
 int32_t GetPlayerClassIndex(int32_t nPlayerId)

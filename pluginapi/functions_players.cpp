@@ -57,7 +57,7 @@ int32_t KickPlayer(int32_t nPlayerId)
                         if (const CPlayer* pPlayer = FindPlayer(nPlayerId))
                             LogMessage("Kicking player '%s' at ID %d through scripts.\n", pPlayer->GetName(),
                                        nPlayerId);
-                        server.KickPlayer(nPlayerId, 0);
+                        server.KickPlayer(nPlayerId, false);
                         return 1;
                     });
 }
