@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/limits.h"
 #include "net/filepushkey.h"
 
 // The one push of store files each player may have running. A record names
@@ -11,7 +12,7 @@
 class CFilePushTracker
 {
 public:
-    static constexpr int MAX_SLOTS = 100;
+    static constexpr int MAX_SLOTS = MAX_PLAYERS;
 
     bool IsRunning(int nSlot, int32_t nPlayerKey) const;
     // Records the push as running for that player, replacing whatever an

@@ -10,6 +10,8 @@
 #include "pluginapi/functions.h"
 #include "pluginapi/slotguard.h"
 
+static_assert(ORVX_MAX_PLAYERS == MAX_PLAYERS, "the plugin header and the server count the same players");
+
 using SlotGuard::FindPlayer;
 using SlotGuard::OnPlayer;
 using SlotGuard::OnServer;
