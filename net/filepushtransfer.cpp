@@ -95,7 +95,9 @@ bool CFilePushTransfer::IsBacklogged(const SPush& push)
     double fWaiting = static_cast<double>(statistics.bytesInResendBuffer);
     for (double fBytes : statistics.bytesInSendBuffer)
         fWaiting += fBytes;
-    return fWaiting >= static_cast<double>(push.nPartSize);
+    // Two parts: when an honest acknowledgement arrives, much of the part it
+    // acknowledges may still wait for RakNet's own acknowledgements.
+    return fWaiting >= 2.0 * static_cast<double>(push.nPartSize);
 }
 
 void CFilePushTransfer::Update()

@@ -18,8 +18,8 @@ class IncrementalReadInterface;
 // arrives, without asking whether it sent a part to be acknowledged. Here an
 // acknowledgement for (address, set id) passes only while fewer have passed
 // than parts went there; the rest are dropped. One that passes while the
-// recipient still has a part's worth or more of data waiting in RakNet (not
-// yet sent, or not yet acknowledged by his RakNet) waits until that has gone:
+// recipient still has two parts' worth or more of data waiting in RakNet (not
+// yet sent, or not yet acknowledged by his RakNet) waits until less is left:
 // a client acknowledging ahead of what he received cannot make the server
 // read a file into memory faster than the link takes it. The messages that
 // carry files towards the server (34, 35, 75 and the progress form 30) are
