@@ -44,6 +44,18 @@ template <typename TResult, typename TFn> TResult ReadVehicle(int32_t nVehicleId
     return pVehicle ? static_cast<TResult>(fn(*pVehicle)) : absent;
 }
 
+// Flag bits 0..3: a setter answers 1 for an existing vehicle; the getters
+// answer the bit, or their slot's value for an absent vehicle.
+template <int N_BIT> int32_t SetFlagBit(int32_t nVehicleId, int32_t bEnable)
+{
+    return ChangeVehicle(nVehicleId, [&](CVehicle& vehicle) { vehicle.SetFlagBit(N_BIT, bEnable != 0); });
+}
+
+template <int N_BIT, int N_ABSENT> int32_t GetFlagBit(int32_t nVehicleId)
+{
+    return ReadVehicle(nVehicleId, N_ABSENT, [](const CVehicle& vehicle) { return vehicle.GetFlagBit(N_BIT); });
+}
+
 void Put(float* pOut, float fValue)
 {
     if (pOut)
@@ -459,42 +471,42 @@ int32_t GetVehicleDamage(int32_t nVehicleId)
 
 int32_t SetVehicleFlagBit0(int32_t nVehicleId, int32_t bEnable)
 {
-    return ChangeVehicle(nVehicleId, [&](CVehicle& vehicle) { vehicle.SetFlagBit(0, bEnable != 0); });
+    return SetFlagBit<0>(nVehicleId, bEnable);
 }
 
 int32_t GetVehicleFlagBit0(int32_t nVehicleId)
 {
-    return ReadVehicle(nVehicleId, 0, [](const CVehicle& vehicle) { return vehicle.GetFlagBit(0); });
+    return GetFlagBit<0, 0>(nVehicleId);
 }
 
 int32_t SetVehicleFlagBit1(int32_t nVehicleId, int32_t bEnable)
 {
-    return ChangeVehicle(nVehicleId, [&](CVehicle& vehicle) { vehicle.SetFlagBit(1, bEnable != 0); });
+    return SetFlagBit<1>(nVehicleId, bEnable);
 }
 
 int32_t GetVehicleFlagBit1(int32_t nVehicleId)
 {
-    return ReadVehicle(nVehicleId, 0, [](const CVehicle& vehicle) { return vehicle.GetFlagBit(1); });
+    return GetFlagBit<1, 0>(nVehicleId);
 }
 
 int32_t SetVehicleFlagBit2(int32_t nVehicleId, int32_t bEnable)
 {
-    return ChangeVehicle(nVehicleId, [&](CVehicle& vehicle) { vehicle.SetFlagBit(2, bEnable != 0); });
+    return SetFlagBit<2>(nVehicleId, bEnable);
 }
 
 int32_t GetVehicleFlagBit2(int32_t nVehicleId)
 {
-    return ReadVehicle(nVehicleId, -1, [](const CVehicle& vehicle) { return vehicle.GetFlagBit(2); });
+    return GetFlagBit<2, -1>(nVehicleId);
 }
 
 int32_t SetVehicleFlagBit3(int32_t nVehicleId, int32_t bEnable)
 {
-    return ChangeVehicle(nVehicleId, [&](CVehicle& vehicle) { vehicle.SetFlagBit(3, bEnable != 0); });
+    return SetFlagBit<3>(nVehicleId, bEnable);
 }
 
 int32_t GetVehicleFlagBit3(int32_t nVehicleId)
 {
-    return ReadVehicle(nVehicleId, 0, [](const CVehicle& vehicle) { return vehicle.GetFlagBit(3); });
+    return GetFlagBit<3, 0>(nVehicleId);
 }
 
 int32_t SetVehicleRadio(int32_t nVehicleId, int32_t nStation)

@@ -215,13 +215,13 @@ void CVehicle::SendToViewers(RakNet::BitStream& stream)
 }
 
 // The driver seat first, then the passenger seats.
-void CVehicle::SendToOccupants(RakNet::BitStream& stream, const CPlayer* pExcept)
+void CVehicle::SendRadioToOccupants(const CPlayer* pExcept)
 {
     for (int nSeat = 0; nSeat < VehicleSeats::SEAT_COUNT; nSeat++)
     {
         CPlayer* pOccupant = FindPlayer(GetSeatPlayer(nSeat));
         if (pOccupant && pOccupant != pExcept)
-            SendToPlayer(pOccupant, stream);
+            SendRadio(pOccupant);
     }
 }
 
@@ -233,6 +233,69 @@ void CVehicle::SendVectorToController(int nMessageId, const CVector& vecValue)
     BeginMessage(stream, nMessageId, m_nID);
     stream.Write(vecValue);
     SendToController(stream);
+}
+
+// --- Messages. -------------------------------------------------------------
+
+// The message of that id about this vehicle's current state.
+void CVehicle::WriteMessage(RakNet::BitStream& stream, int nMessageId) const
+{
+    BeginMessage(stream, nMessageId, m_nID);
+    switch (nMessageId)
+    {
+    case Protocol::ID_VEHICLE_STREAM_IN:
+        stream.Write(m_nSpawnSequence);
+        stream.Write(m_nModel);
+        stream.Write(m_vecPosition);
+        stream.Write(m_qRotation);
+        stream.Write(m_nColour1);
+        stream.Write(m_nColour2);
+        stream.Write(m_fHealth);
+        stream.Write(m_nDamage);
+        stream.Write(static_cast<uint8_t>((m_nFlags & FLAG_BITS) | (m_bWrecked ? WRECKED_FLAG : 0)));
+        stream.Write(m_nExtra);
+        break;
+    case Protocol::ID_VEHICLE_POSITION:
+        stream.Write(m_vecPosition);
+        break;
+    case Protocol::ID_VEHICLE_ROTATION:
+        stream.Write(m_qRotation);
+        break;
+    case Protocol::ID_VEHICLE_COLOURS:
+        stream.Write(m_nColour1);
+        stream.Write(m_nColour2);
+        break;
+    case Protocol::ID_VEHICLE_HEALTH:
+        stream.Write(m_fHealth);
+        break;
+    case Protocol::ID_VEHICLE_DAMAGE:
+        stream.Write(m_nDamage);
+        break;
+    case Protocol::ID_VEHICLE_FLAGS:
+        stream.Write(static_cast<uint8_t>(m_nFlags & FLAG_BITS));
+        stream.Write(m_nExtra);
+        break;
+    case Protocol::ID_VEHICLE_RADIO:
+        stream.Write(m_nRadio);
+        stream.Write(m_bRadioLocked != 0);
+        break;
+    default: // 239 and 254 carry the id alone
+        break;
+    }
+}
+
+void CVehicle::SendMessageTo(CPlayer* pPlayer, int nMessageId) const
+{
+    RakNet::BitStream stream;
+    WriteMessage(stream, nMessageId);
+    SendToPlayer(pPlayer, stream);
+}
+
+void CVehicle::SendMessageToViewers(int nMessageId)
+{
+    RakNet::BitStream stream;
+    WriteMessage(stream, nMessageId);
+    SendToViewers(stream);
 }
 
 // --- Setters. -------------------------------------------------------------
@@ -277,10 +340,7 @@ void CVehicle::SetPosition(bool bEject, bool bBroadcast, float fX, float fY, flo
         pStreamer->OnVehicleChanged(this);
     if (hold.Gone())
         return;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_POSITION, m_nID);
-    stream.Write(m_vecPosition);
-    SendToViewers(stream);
+    SendMessageToViewers(Protocol::ID_VEHICLE_POSITION);
     g_pPluginManager->NotifyVehicleUpdate(this, VEHICLE_UPDATE_POSITION);
 }
 
@@ -304,11 +364,7 @@ void CVehicle::SetColours(int nColour1, int nColour2)
         return;
     m_nColour1 = static_cast<uint8_t>(nColour1);
     m_nColour2 = static_cast<uint8_t>(nColour2);
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_COLOURS, m_nID);
-    stream.Write(m_nColour1);
-    stream.Write(m_nColour2);
-    SendToViewers(stream);
+    SendMessageToViewers(Protocol::ID_VEHICLE_COLOURS);
     g_pPluginManager->NotifyVehicleUpdate(this, VEHICLE_UPDATE_COLOUR);
 }
 
@@ -319,66 +375,58 @@ void CVehicle::SetRotation(bool bBroadcast, float fX, float fY, float fZ, float 
     m_qRotation.Set(fX, fY, fZ, fW);
     if (!bBroadcast)
         return;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_ROTATION, m_nID);
-    stream.Write(m_qRotation);
-    SendToViewers(stream);
+    SendMessageToViewers(Protocol::ID_VEHICLE_ROTATION);
     g_pPluginManager->NotifyVehicleUpdate(this, VEHICLE_UPDATE_ROTATION);
+}
+
+// The six speed operations: the stored vector changes, and the controller
+// alone hears of it; a relative delta is given in the vehicle's own frame
+// and goes to him as given.
+void CVehicle::ChangeSpeed(CVector CVehicle::*pField, ESpeedChange eChange, bool bSend, const CVector& vecValue,
+                           int nMessageId)
+{
+    if (IsDeletePending())
+        return;
+    CVector& vecField = this->*pField;
+    if (eChange == SPEED_SET)
+        vecField = vecValue;
+    else if (eChange == SPEED_ADD)
+        vecField += vecValue;
+    else
+        vecField += m_qRotation.Rotate(vecValue);
+    if (bSend)
+        SendVectorToController(nMessageId, vecValue);
 }
 
 void CVehicle::SetSpeed(bool bSend, const CVector& vecSpeed)
 {
-    if (IsDeletePending())
-        return;
-    m_vecSpeed = vecSpeed;
-    if (bSend)
-        SendVectorToController(Protocol::ID_VEHICLE_SPEED, vecSpeed);
+    ChangeSpeed(&CVehicle::m_vecSpeed, SPEED_SET, bSend, vecSpeed, Protocol::ID_VEHICLE_SPEED);
 }
 
 void CVehicle::AddSpeed(bool bSend, const CVector& vecDelta)
 {
-    if (IsDeletePending())
-        return;
-    m_vecSpeed += vecDelta;
-    if (bSend)
-        SendVectorToController(Protocol::ID_VEHICLE_SPEED_ADD, vecDelta);
+    ChangeSpeed(&CVehicle::m_vecSpeed, SPEED_ADD, bSend, vecDelta, Protocol::ID_VEHICLE_SPEED_ADD);
 }
 
-// The controller applies the delta in the vehicle's own frame.
 void CVehicle::AddRelativeSpeed(bool bSend, const CVector& vecDelta)
 {
-    if (IsDeletePending())
-        return;
-    m_vecSpeed += m_qRotation.Rotate(vecDelta);
-    if (bSend)
-        SendVectorToController(Protocol::ID_VEHICLE_RELATIVE_SPEED_ADD, vecDelta);
+    ChangeSpeed(&CVehicle::m_vecSpeed, SPEED_ADD_RELATIVE, bSend, vecDelta, Protocol::ID_VEHICLE_RELATIVE_SPEED_ADD);
 }
 
 void CVehicle::SetTurnSpeed(bool bSend, const CVector& vecSpeed)
 {
-    if (IsDeletePending())
-        return;
-    m_vecTurnSpeed = vecSpeed;
-    if (bSend)
-        SendVectorToController(Protocol::ID_VEHICLE_TURN_SPEED, vecSpeed);
+    ChangeSpeed(&CVehicle::m_vecTurnSpeed, SPEED_SET, bSend, vecSpeed, Protocol::ID_VEHICLE_TURN_SPEED);
 }
 
 void CVehicle::AddTurnSpeed(bool bSend, const CVector& vecDelta)
 {
-    if (IsDeletePending())
-        return;
-    m_vecTurnSpeed += vecDelta;
-    if (bSend)
-        SendVectorToController(Protocol::ID_VEHICLE_TURN_SPEED_ADD, vecDelta);
+    ChangeSpeed(&CVehicle::m_vecTurnSpeed, SPEED_ADD, bSend, vecDelta, Protocol::ID_VEHICLE_TURN_SPEED_ADD);
 }
 
 void CVehicle::AddRelativeTurnSpeed(bool bSend, const CVector& vecDelta)
 {
-    if (IsDeletePending())
-        return;
-    m_vecTurnSpeed += m_qRotation.Rotate(vecDelta);
-    if (bSend)
-        SendVectorToController(Protocol::ID_VEHICLE_RELATIVE_TURN_SPEED_ADD, vecDelta);
+    ChangeSpeed(&CVehicle::m_vecTurnSpeed, SPEED_ADD_RELATIVE, bSend, vecDelta,
+                Protocol::ID_VEHICLE_RELATIVE_TURN_SPEED_ADD);
 }
 
 void CVehicle::SetHealth(bool bBroadcast, float fHealth)
@@ -388,10 +436,7 @@ void CVehicle::SetHealth(bool bBroadcast, float fHealth)
     m_fHealth = fHealth;
     if (!bBroadcast)
         return;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_HEALTH, m_nID);
-    stream.Write(m_fHealth);
-    SendToViewers(stream);
+    SendMessageToViewers(Protocol::ID_VEHICLE_HEALTH);
     g_pPluginManager->NotifyVehicleUpdate(this, VEHICLE_UPDATE_HEALTH);
 }
 
@@ -433,12 +478,8 @@ void CVehicle::SendDamage()
 {
     m_bDamageIgnored = 1;
     m_nDamageChangedAt = g_pServer ? g_pServer->GetTime() : 0;
-    if (!FindPlayer(m_nSyncController))
-        return;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_DAMAGE, m_nID);
-    stream.Write(m_nDamage);
-    SendToController(stream);
+    if (CPlayer* pController = FindPlayer(m_nSyncController))
+        SendMessageTo(pController, Protocol::ID_VEHICLE_DAMAGE);
 }
 
 bool CVehicle::IsDamageIgnored(uint32_t nNow)
@@ -457,11 +498,7 @@ void CVehicle::SetFlagBit(int nBit, int bValue)
     if (nFlags == m_nFlags)
         return;
     m_nFlags = nFlags;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_FLAGS, m_nID);
-    stream.Write(static_cast<uint8_t>(m_nFlags & FLAG_BITS));
-    stream.Write(m_nExtra);
-    SendToViewers(stream);
+    SendMessageToViewers(Protocol::ID_VEHICLE_FLAGS);
 }
 
 void CVehicle::SetExtraByte(int nValue)
@@ -469,11 +506,7 @@ void CVehicle::SetExtraByte(int nValue)
     if (IsDeletePending())
         return;
     m_nExtra = static_cast<uint8_t>(nValue);
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_FLAGS, m_nID);
-    stream.Write(static_cast<uint8_t>(m_nFlags & FLAG_BITS));
-    stream.Write(m_nExtra);
-    SendToViewers(stream);
+    SendMessageToViewers(Protocol::ID_VEHICLE_FLAGS);
 }
 
 void CVehicle::SetIdleRespawnTime(uint32_t nMilliseconds)
@@ -507,11 +540,7 @@ void CVehicle::SetRadio(int nStation, CPlayer* pChanger)
     if (nNew == m_nRadio || !CanChangeRadio(pChanger))
         return;
     m_nRadio = nNew;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_RADIO, m_nID);
-    stream.Write(m_nRadio);
-    stream.Write(m_bRadioLocked != 0);
-    SendToOccupants(stream, pChanger);
+    SendRadioToOccupants(pChanger);
 }
 
 void CVehicle::SetRadioLocked(uint8_t bLocked)
@@ -519,30 +548,14 @@ void CVehicle::SetRadioLocked(uint8_t bLocked)
     if (bLocked == m_bRadioLocked)
         return;
     m_bRadioLocked = bLocked;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_RADIO, m_nID);
-    stream.Write(m_nRadio);
-    stream.Write(m_bRadioLocked != 0);
-    SendToOccupants(stream, nullptr);
+    SendRadioToOccupants(nullptr);
 }
 
 // --- Per-player senders. ----------------------------------------------------
 
 void CVehicle::SendStreamIn(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_STREAM_IN, m_nID);
-    stream.Write(m_nSpawnSequence);
-    stream.Write(m_nModel);
-    stream.Write(m_vecPosition);
-    stream.Write(m_qRotation);
-    stream.Write(m_nColour1);
-    stream.Write(m_nColour2);
-    stream.Write(m_fHealth);
-    stream.Write(m_nDamage);
-    stream.Write(static_cast<uint8_t>((m_nFlags & FLAG_BITS) | (m_bWrecked ? WRECKED_FLAG : 0)));
-    stream.Write(m_nExtra);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_STREAM_IN);
     // Ordered behind the 238 they belong to.
     if (g_pServer)
         g_pServer->GetVehiclePool()->SendInstHandlingToPlayer(pPlayer, this);
@@ -550,67 +563,42 @@ void CVehicle::SendStreamIn(CPlayer* pPlayer)
 
 void CVehicle::SendStreamOut(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_STREAM_OUT, m_nID);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_STREAM_OUT);
 }
 
 void CVehicle::SendPosition(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_POSITION, m_nID);
-    stream.Write(m_vecPosition);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_POSITION);
 }
 
 void CVehicle::SendRotation(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_ROTATION, m_nID);
-    stream.Write(m_qRotation);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_ROTATION);
 }
 
 void CVehicle::SendColours(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_COLOURS, m_nID);
-    stream.Write(m_nColour1);
-    stream.Write(m_nColour2);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_COLOURS);
 }
 
 void CVehicle::SendHealth(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_HEALTH, m_nID);
-    stream.Write(m_fHealth);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_HEALTH);
 }
 
 void CVehicle::SendFlags(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_FLAGS, m_nID);
-    stream.Write(static_cast<uint8_t>(m_nFlags & FLAG_BITS));
-    stream.Write(m_nExtra);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_FLAGS);
 }
 
 void CVehicle::SendExplode(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_EXPLODE, m_nID);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_EXPLODE);
 }
 
 void CVehicle::SendRadio(CPlayer* pPlayer)
 {
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_RADIO, m_nID);
-    stream.Write(m_nRadio);
-    stream.Write(m_bRadioLocked != 0);
-    SendToPlayer(pPlayer, stream);
+    SendMessageTo(pPlayer, Protocol::ID_VEHICLE_RADIO);
 }
 
 // --- Explosion, respawn, per-tick step. -------------------------------------
@@ -627,9 +615,7 @@ int CVehicle::Explode(int nPlayerID, bool bFromServer)
     }
     if (m_bWrecked)
         return 0;
-    RakNet::BitStream stream;
-    BeginMessage(stream, Protocol::ID_VEHICLE_EXPLODE, m_nID);
-    SendToViewers(stream);
+    SendMessageToViewers(Protocol::ID_VEHICLE_EXPLODE);
     m_nWreckedAt = g_pServer->GetTime();
     m_bWrecked = 1;
     g_pPluginManager->NotifyVehicleExplode(this);

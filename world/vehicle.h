@@ -188,9 +188,20 @@ public:
     CGridNode* GetListNode() { return &m_ListNode; }
 
 private:
+    enum ESpeedChange
+    {
+        SPEED_SET,
+        SPEED_ADD,
+        SPEED_ADD_RELATIVE
+    };
+    void ChangeSpeed(CVector CVehicle::*pField, ESpeedChange eChange, bool bSend, const CVector& vecValue,
+                     int nMessageId);
+    void WriteMessage(RakNet::BitStream& stream, int nMessageId) const;
+    void SendMessageTo(CPlayer* pPlayer, int nMessageId) const;
+    void SendMessageToViewers(int nMessageId);
     void SendToController(RakNet::BitStream& stream);
     void SendToViewers(RakNet::BitStream& stream);
-    void SendToOccupants(RakNet::BitStream& stream, const CPlayer* pExcept);
+    void SendRadioToOccupants(const CPlayer* pExcept);
     void SendVectorToController(int nMessageId, const CVector& vecValue);
     bool CanChangeRadio(const CPlayer* pChanger) const;
     void DropSyncControllerTo(int nNew);

@@ -226,4 +226,23 @@ TEST_F(CVehicleTest, ShutdownWithPluginsActingOnTheVehiclesGoingAway)
     EXPECT_NE(Calls().find("PoolChange 1 -> 0 1 0"), std::string::npos) << Calls();
     EXPECT_EQ(EventCount("OnEntityPoolChange 1 3 0"), 0u);
 }
+
+// A viewer who still sees the driver keeps the vehicle, however far it is.
+TEST_F(CVehicleTest, NoStreamOutWhileTheViewerSeesAnOccupant)
+{
+    StartServer();
+    Join("Driver");
+    Join("Viewer");
+    SpawnAt(0, 0.0f, 0.0f, 10.0f);
+    SpawnAt(1, 0.0f, 250.0f, 10.0f);
+    ASSERT_EQ(Create(0.0f, 5.0f, 10.0f), 1);
+    EnterAsDriver(0, 1, 0.0f, 5.0f, 10.0f);
+    WaitUntilTheySeeEachOther(0, 1);
+    ASSERT_EQ(Command("IsVehicleStreamedForPlayer 1 1"), "1");
+    // 315 from the vehicle, beyond its 300; 315 from the driver, within 340.
+    Command("SetPlayerPosition 1 0 320 10");
+    EXPECT_TRUE(Only(Mark()[1], {ID_STREAM_OUT}).empty());
+    EXPECT_EQ(Command("IsVehicleStreamedForPlayer 1 1"), "1");
+    EXPECT_EQ(Command("IsPlayerStreamedForPlayer 0 1"), "1");
+}
 }
