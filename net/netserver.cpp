@@ -23,10 +23,13 @@ constexpr unsigned int MAX_INCOMING_MESSAGE_BYTES = 16384;
 constexpr unsigned int MIN_SPLIT_PART_BYTES = 512;
 constexpr unsigned int MAX_INCOMING_SPLIT_PARTS = MAX_INCOMING_MESSAGE_BYTES / MIN_SPLIT_PART_BYTES;
 
+INetSink* s_pSink = nullptr;
+
 }
 
 CNetServer::CNetServer()
-    : m_bServer(false), m_pPeer(nullptr), m_pFileTransfer(nullptr), m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS)
+    : m_bServer(false), m_pPeer(nullptr), m_pFileTransfer(nullptr), m_ServerAddress(RakNet::UNASSIGNED_SYSTEM_ADDRESS),
+      m_nSinkMaxConnections(0)
 {
     for (MessageHandler& pHandler : m_apHandlers)
         pHandler = nullptr;
@@ -47,6 +50,12 @@ CNetServer::~CNetServer()
 bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const char* szPassword,
                        const char* szBindHost)
 {
+    if (s_pSink)
+    {
+        m_nSinkMaxConnections = nMaxPlayers;
+        m_bServer = true;
+        return true;
+    }
     m_pPeer = RakNet::RakPeerInterface::GetInstance();
     // Both before Startup, so RakNet's threads never see them change.
     m_pPeer->SetIncomingDatagramEventHandler(QueryDatagramHook);
@@ -200,13 +209,16 @@ RakNet::SystemAddress CNetServer::GetAddress(int nPlayerId)
 void CNetServer::SendToPlayer(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
                               PacketReliability reliability, char nChannel)
 {
-    if (!m_pPeer)
-        return;
     if (nPlayerId == -1)
     {
         SendToAll(stream, priority, reliability, nChannel);
         return;
     }
+    if (s_pSink)
+        return s_pSink->Send(nPlayerId, -1, stream.GetData(), static_cast<int>(stream.GetNumberOfBytesUsed()), priority,
+                             reliability, nChannel);
+    if (!m_pPeer)
+        return;
     const RakNet::SystemAddress address = GetAddress(nPlayerId);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return;
@@ -224,6 +236,9 @@ void CNetServer::SendToAll(RakNet::BitStream& stream, PacketPriority priority, P
 void CNetServer::SendRawToAll(const char* pData, int nLength, PacketPriority priority, PacketReliability reliability,
                               char nChannel)
 {
+    if (s_pSink)
+        return s_pSink->Send(-1, -1, reinterpret_cast<const unsigned char*>(pData), nLength, priority, reliability,
+                             nChannel);
     if (!m_pPeer)
         return;
     m_pPeer->Send(pData, nLength, priority, reliability, nChannel, RakNet::UNASSIGNED_SYSTEM_ADDRESS, true, 0);
@@ -232,6 +247,9 @@ void CNetServer::SendRawToAll(const char* pData, int nLength, PacketPriority pri
 void CNetServer::SendToAllExcept(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
                                  PacketReliability reliability, char nChannel)
 {
+    if (s_pSink)
+        return s_pSink->Send(-1, nPlayerId, stream.GetData(), static_cast<int>(stream.GetNumberOfBytesUsed()), priority,
+                             reliability, nChannel);
     if (!m_pPeer)
         return;
     m_pPeer->Send(reinterpret_cast<const char*>(stream.GetData()), static_cast<int>(stream.GetNumberOfBytesUsed()),
@@ -272,6 +290,8 @@ void CNetServer::RaiseFilePushComplete(const SFilePushKey& key)
 
 void CNetServer::KickPlayer(int nPlayerId, bool bSilent)
 {
+    if (s_pSink)
+        return s_pSink->Close(nPlayerId, !bSilent);
     if (!m_pPeer)
         return;
     const RakNet::SystemAddress address = GetAddress(nPlayerId);
@@ -299,12 +319,16 @@ bool CNetServer::IsBanned(const char* szAddress)
 
 void CNetServer::SetMaxConnections(int nMaxConnections)
 {
+    if (s_pSink)
+        m_nSinkMaxConnections = nMaxConnections;
     if (m_pPeer)
         m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxConnections));
 }
 
 int CNetServer::GetMaxConnections()
 {
+    if (s_pSink)
+        return m_nSinkMaxConnections;
     return m_pPeer ? static_cast<int>(m_pPeer->GetMaximumIncomingConnections()) : 0;
 }
 
@@ -320,6 +344,8 @@ void CNetServer::SetPassword(const char* szPassword)
 
 int CNetServer::GetPlayerPing(int nPlayerId)
 {
+    if (s_pSink)
+        return s_pSink->GetAddress(nPlayerId) ? 0 : -1;
     const RakNet::SystemAddress address = GetAddress(nPlayerId);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return -1;
@@ -328,10 +354,17 @@ int CNetServer::GetPlayerPing(int nPlayerId)
 
 uint32_t CNetServer::GetPlayerIP(int nPlayerId)
 {
+    if (s_pSink)
+        return s_pSink->GetAddress(nPlayerId);
     const RakNet::SystemAddress address = GetAddress(nPlayerId);
     if (address == RakNet::UNASSIGNED_SYSTEM_ADDRESS)
         return 0;
     return address.address.addr4.sin_addr.s_addr;
+}
+
+void CNetServer::SetSink(INetSink* pSink)
+{
+    s_pSink = pSink;
 }
 
 // The responder answers from this copy on RakNet's receive thread, so the

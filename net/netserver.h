@@ -20,6 +20,20 @@ class CQuerySnapshot;
 // payload, payload length). The payload is the packet's own memory.
 typedef void (*MessageHandler)(int nPlayerId, int nMessageId, const unsigned char* pData, int nLength);
 
+// Takes what the network server would hand RakNet, so that the whole server
+// can run in-process without a socket (the handler fuzz target does).
+class INetSink
+{
+public:
+    virtual ~INetSink() = default;
+    // nPlayerId -1 is every connection except nExceptId (-1: none).
+    virtual void Send(int nPlayerId, int nExceptId, const unsigned char* pData, int nLength, PacketPriority priority,
+                      PacketReliability reliability, char nChannel) = 0;
+    virtual void Close(int nPlayerId, bool bNotify) = 0;
+    // The connection's IPv4 address in network byte order; 0 when there is none.
+    virtual uint32_t GetAddress(int nPlayerId) = 0;
+};
+
 // The server's only contact with RakNet: one peer on the game port, per-tick
 // receive and dispatch by message id, framing and the send functions.
 class CNetServer
@@ -76,6 +90,10 @@ public:
     int GetPlayerPing(int nPlayerId);
     uint32_t GetPlayerIP(int nPlayerId);
 
+    // A server started while a sink is installed opens no socket and gives
+    // the sink every send, close and address question instead of RakNet.
+    static void SetSink(INetSink* pSink);
+
     RakNet::RakPeerInterface* GetPeer() { return m_pPeer; }
     bool IsServer() const { return m_bServer; }
 
@@ -88,6 +106,7 @@ private:
     MessageHandler m_apHandlers[200];
     RakNet::SystemAddress m_ServerAddress;
     CFilePushReader m_IncrementalReader;
+    int m_nSinkMaxConnections;
 };
 
 extern CNetServer* g_pNetServer;

@@ -1,0 +1,183 @@
+// The world a fuzz script starts from, built through the same calls a game
+// mode makes (the plugin function table) and the same messages a client
+// sends. A new entity kind or piece of content adds its part to
+// BuildFuzzWorld, so that scripts can reach it: create a few entities in
+// different worlds near the baseline players, and add seeds for its messages.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "BitStream.h"
+#include "core/pluginmanager.h"
+#include "core/server.h"
+#include "handlers/life.h"
+#include "net/protocol.h"
+#include "net/syncdata.h"
+#include "players/player.h"
+#include "players/playerpool.h"
+#include "tests/fuzz/support/fuzzserver.h"
+#include "tools/testclient/gameclient.h"
+
+namespace
+{
+ServerFunctionTable* s_pFunctions = nullptr;
+
+// Game-mode reactions a command can ask for, so that scripts reach plugin
+// code that kicks, moves, respawns and re-arms players from inside an event.
+int32_t OnPlayerCommand(int32_t nPlayerId, const char* szText)
+{
+    float fX = 0, fY = 0, fZ = 0;
+    int nA = 0, nB = 0;
+    if (strcmp(szText, "/kick") == 0)
+        s_pFunctions->KickPlayer(nPlayerId);
+    else if (sscanf(szText, "/kickid %d", &nA) == 1)
+        s_pFunctions->KickPlayer(nA);
+    else if (sscanf(szText, "/world %d", &nA) == 1)
+        s_pFunctions->SetPlayerWorld(nPlayerId, nA);
+    else if (sscanf(szText, "/pos %f %f %f", &fX, &fY, &fZ) == 3)
+        s_pFunctions->SetPlayerPosition(nPlayerId, fX, fY, fZ);
+    else if (strcmp(szText, "/spawn") == 0)
+        s_pFunctions->SpawnPlayer(nPlayerId);
+    else if (strcmp(szText, "/class") == 0)
+        s_pFunctions->ForcePlayerClassSelection(nPlayerId);
+    else if (sscanf(szText, "/health %f", &fX) == 1)
+        s_pFunctions->SetPlayerHealth(nPlayerId, fX);
+    else if (sscanf(szText, "/weapon %d %d", &nA, &nB) == 2)
+        s_pFunctions->GivePlayerWeapon(nPlayerId, nA, nB);
+    return 1;
+}
+
+// A plugin may delete the player whose event it is handling.
+void OnKeyBindPressed(int32_t nPlayerId, int32_t nBindId)
+{
+    if (nBindId == 1)
+        s_pFunctions->KickPlayer(nPlayerId);
+}
+
+int32_t FuzzModeInit(ServerFunctionTable* pFunctions, PluginCallbackTable* pCallbacks, PluginRecord*)
+{
+    s_pFunctions = pFunctions;
+    pCallbacks->OnPlayerCommand = OnPlayerCommand;
+    pCallbacks->OnKeyBindPressed = OnKeyBindPressed;
+    return 1;
+}
+
+struct SBaselinePlayer
+{
+    const char* szName;
+    int nWorld;
+    float fX, fY;
+};
+
+// Slots 0..3 joined and spawned, two of them in one world, the others in
+// worlds of their own; slot 4 connected but not joined; the rest free.
+const SBaselinePlayer BASELINE_PLAYERS[] = {
+    {"Alpha", 1, 100.0f, 100.0f},
+    {"Bravo", 1, 110.0f, 105.0f},
+    {"Charlie", 2, 100.0f, 100.0f},
+    {"Delta", 0, -500.0f, 300.0f},
+};
+constexpr int BASELINE_PLAYER_COUNT = static_cast<int>(sizeof(BASELINE_PLAYERS) / sizeof(BASELINE_PLAYERS[0]));
+constexpr int CONNECTED_ONLY_SLOT = 4;
+
+void Send(CFuzzServer& server, int nSlot, RakNet::BitStream& stream)
+{
+    // The stream holds the id first, the way a client writes it.
+    int nId;
+    const unsigned char* pPayload;
+    int nLength;
+    if (!CNetServer::ParsePacket(stream.GetData(), static_cast<unsigned int>(stream.GetNumberOfBytesUsed()), &nId,
+                                 &pPayload, &nLength))
+        FuzzFail("a baseline message does not frame");
+    server.Deliver(nSlot, FuzzScript::FROM_CONNECTION, nId, pPayload, static_cast<size_t>(nLength));
+}
+
+void SendBare(CFuzzServer& server, int nSlot, int nId, uint8_t nByte = 0, bool bWithByte = false)
+{
+    server.Deliver(nSlot, FuzzScript::FROM_CONNECTION, nId, &nByte, bWithByte ? 1 : 0);
+}
+
+void JoinAndSpawn(CFuzzServer& server, int nSlot, const SBaselinePlayer& player)
+{
+    SJoinRequest request;
+    request.strName = player.szName;
+    RakNet::BitStream join;
+    request.Write(join);
+    Send(server, nSlot, join);
+
+    SendBare(server, nSlot, LifeMessages::ID_CLASS_REQUEST, static_cast<uint8_t>(nSlot % 2 ? 1 : 255), true);
+    SendBare(server, nSlot, LifeMessages::ID_SPAWN_REQUEST);
+    SendBare(server, nSlot, LifeMessages::ID_PLAYER_SPAWNED);
+    s_pFunctions->SetPlayerWorld(nSlot, player.nWorld);
+
+    OnFootSyncData record;
+    record.m_vecPosition.x = player.fX;
+    record.m_vecPosition.y = player.fY;
+    record.m_vecPosition.z = 10.0f;
+    record.m_nHealth = 100;
+    RakNet::BitStream sync;
+    CTestClient::WriteMessageId(sync, Protocol::ID_PLAYER_ONFOOT_SYNC);
+    sync.Write(static_cast<uint32_t>(0));
+    sync.Write(record);
+    Send(server, nSlot, sync);
+}
+
+void AddContent()
+{
+    s_pFunctions->SetUseClasses(1);
+    s_pFunctions->AddPlayerClass(0, 0xFF0000FF, 1, 100.0f, 100.0f, 10.0f, 0.0f, 22, 50, 0, 0, 0, 0);
+    s_pFunctions->AddPlayerClass(7, 0x00FF00FF, 2, 110.0f, 90.0f, 10.0f, 90.0f, 25, 30, 31, 200, 0, 0);
+    s_pFunctions->AddPlayerClass(102, 0x0000FFFF, 255, -500.0f, 300.0f, 20.0f, 180.0f, 0, 0, 0, 0, 0, 0);
+    s_pFunctions->RegisterKeyBind(0, 0, 70, 0, 0);
+    s_pFunctions->RegisterKeyBind(1, 1, 71, 72, 0);
+    s_pFunctions->AddMapMarker(0, 0, 1, 2, 3, 100.0f, 100.0f, 10.0f);
+    s_pFunctions->AddMapMarker(1, 2, 4, 5, 6, -500.0f, 300.0f, 10.0f);
+}
+
+// Entity kinds add their entities here as they arrive.
+void AddEntities()
+{
+}
+}
+
+// Cheap and deterministic: only what differs from the baseline is redone,
+// through the same paths (a kick, a join).
+void RestoreFuzzWorld(CFuzzServer& server)
+{
+    CPlayerPool* pPool = g_pServer->GetPlayerPool();
+    for (int nSlot = 0; nSlot < FuzzScript::SLOT_COUNT; nSlot++)
+    {
+        const bool bBaselinePlayer = nSlot < BASELINE_PLAYER_COUNT;
+        CPlayer* pPlayer = pPool->Get(nSlot);
+        const bool bAsBuilt = bBaselinePlayer ? pPlayer && strcmp(pPlayer->GetName(), BASELINE_PLAYERS[nSlot].szName) == 0
+                                              : !pPlayer && (nSlot == CONNECTED_ONLY_SLOT) == server.GetTransport().IsOpen(nSlot) &&
+                                                    (nSlot != CONNECTED_ONLY_SLOT || g_pServer->GetConnectionState(nSlot) == CONNECTION_CONNECTED);
+        if (bAsBuilt)
+            continue;
+        if (server.GetTransport().IsOpen(nSlot))
+        {
+            g_pServer->KickPlayer(nSlot, 1);
+            server.DeliverClosures();
+        }
+        if (bBaselinePlayer)
+            JoinAndSpawn(server, nSlot, BASELINE_PLAYERS[nSlot]);
+        else if (nSlot == CONNECTED_ONLY_SLOT)
+            server.Connect(nSlot);
+    }
+}
+
+void BuildFuzzWorld(CFuzzServer& server)
+{
+    static bool s_bPluginAdded = false;
+    if (!s_bPluginAdded)
+    {
+        g_pPluginManager->AddPlugin("fuzzmode", nullptr, FuzzModeInit, nullptr);
+        s_bPluginAdded = true;
+    }
+    AddContent();
+    AddEntities();
+    for (int i = 0; i < BASELINE_PLAYER_COUNT; i++)
+        JoinAndSpawn(server, i, BASELINE_PLAYERS[i]);
+    server.Connect(CONNECTED_ONLY_SLOT);
+    server.Tick();
+}
