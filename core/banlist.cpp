@@ -208,7 +208,9 @@ bool CServer::BanPlayer(int nPlayerId)
 // its kick once, not once per message it had sent.
 void CServer::MarkClosing(int nPlayerId)
 {
-    if (nPlayerId >= 0 && nPlayerId < MAX_PLAYERS)
+    // An index without a connection gets no close notice, so it must not
+    // wait for one.
+    if (nPlayerId >= 0 && nPlayerId < MAX_PLAYERS && m_aConnectionState[nPlayerId] != CONNECTION_NONE)
     {
         m_aConnectionState[nPlayerId] = CONNECTION_CLOSING;
         m_aJoinDeadline[nPlayerId] = 0;

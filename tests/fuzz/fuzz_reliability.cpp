@@ -29,8 +29,8 @@
 #include "PluginInterface2.h"
 #include "RakNetSocket2.h"
 #include "RakNetTypes.h"
-#include "ReliabilityLayer.h"
 #include "Rand.h"
+#include "ReliabilityLayer.h"
 
 namespace
 {
@@ -122,8 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
             if (datagram.empty())
                 continue;
             pLayer->HandleSocketReceiveFromConnectedPlayer(datagram.data(), static_cast<unsigned int>(datagram.size()),
-                                                          address, plugins, MTU, &socket, &random, nNow,
-                                                          updateStream);
+                                                           address, plugins, MTU, &socket, &random, nNow, updateStream);
             if (IsDataDatagram(datagram))
                 last = datagram;
         }
@@ -156,8 +155,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
                 last[2] = static_cast<char>(nNumber >> 8);
                 last[3] = static_cast<char>(nNumber >> 16);
                 pLayer->HandleSocketReceiveFromConnectedPlayer(last.data(), static_cast<unsigned int>(last.size()),
-                                                              address, plugins, MTU, &socket, &random, nNow,
-                                                              updateStream);
+                                                               address, plugins, MTU, &socket, &random, nNow,
+                                                               updateStream);
                 TakeEverything(*pLayer);
             }
         }

@@ -1,16 +1,18 @@
 #include "tests/fuzz/support/fuzzserver.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <climits>
+#include <filesystem>
 #include <string>
 #include <type_traits>
 #include <unistd.h>
 
 #include "content/serverfilelist.h"
+#include "core/clock.h"
 #include "core/log.h"
 #include "core/pluginmanager.h"
 #include "core/server.h"
@@ -32,15 +34,12 @@ void FuzzFail(const char* szFormat, ...)
     abort();
 }
 
-void FuzzScript::AppendRecord(std::vector<uint8_t>& script, int nSlot, int nState, int nMessageId,
-                              const void* pPayload, size_t nLength)
+void FuzzScript::AppendRecord(std::vector<uint8_t>& script, int nSlot, int nState, int nMessageId, const void* pPayload,
+                              size_t nLength)
 {
-    const uint8_t aHeader[HEADER_SIZE] = {static_cast<uint8_t>(nSlot),
-                                          static_cast<uint8_t>(nState),
-                                          static_cast<uint8_t>(nMessageId >> 8),
-                                          static_cast<uint8_t>(nMessageId),
-                                          static_cast<uint8_t>(nLength >> 8),
-                                          static_cast<uint8_t>(nLength)};
+    const uint8_t aHeader[HEADER_SIZE] = {static_cast<uint8_t>(nSlot),           static_cast<uint8_t>(nState),
+                                          static_cast<uint8_t>(nMessageId >> 8), static_cast<uint8_t>(nMessageId),
+                                          static_cast<uint8_t>(nLength >> 8),    static_cast<uint8_t>(nLength)};
     script.insert(script.end(), aHeader, aHeader + HEADER_SIZE);
     const uint8_t* pBytes = static_cast<const uint8_t*>(pPayload);
     script.insert(script.end(), pBytes, pBytes + nLength);
@@ -65,8 +64,8 @@ void CFuzzTransport::Close(int nPlayerId, bool bNotify)
     if (!IsOpen(nPlayerId))
         return;
     m_abOpen[nPlayerId] = false;
-    m_closures.push_back({nPlayerId, bNotify ? Protocol::ID_RAKNET_DISCONNECTION_NOTIFICATION
-                                             : Protocol::ID_RAKNET_CONNECTION_LOST});
+    m_closures.push_back(
+        {nPlayerId, bNotify ? Protocol::ID_RAKNET_DISCONNECTION_NOTIFICATION : Protocol::ID_RAKNET_CONNECTION_LOST});
 }
 
 uint32_t CFuzzTransport::GetAddress(int nPlayerId)
@@ -109,6 +108,11 @@ constexpr float WORLD_MIN_Z = -100.0f, WORLD_MAX_Z = 20000.0f;
 // Ids below this are swept for every record (the baseline's entities have
 // low ids); the full sweep covers the rest.
 constexpr int QUICK_SWEEP_IDS = 16;
+
+constexpr uint32_t CLOCK_ORIGIN_MS = 100000;
+
+char s_szRunDir[64];
+constexpr uint32_t DEFAULT_TICK_MS = 5;
 
 void WriteFile(const char* szPath, const char* szText)
 {
@@ -173,8 +177,8 @@ template <class TPool> void CheckEntityPool(const TPool& pool, const char* szNam
     int nListed = 0;
     for (const CGridNode* pNode = pool.GetActiveList()->m_pNext; pNode != pool.GetActiveList(); pNode = pNode->m_pNext)
     {
-        const auto* pEntity = static_cast<const typename std::remove_pointer<decltype(pool.Get(0))>::type*>(
-            pNode->m_pEntity);
+        const auto* pEntity =
+            static_cast<const typename std::remove_pointer<decltype(pool.Get(0))>::type*>(pNode->m_pEntity);
         if (!pEntity || pool.Get(pEntity->GetID()) != pEntity)
             FuzzFail("the %s list holds an entity outside its slot", szName);
         if (pEntity->IsDeletePending())
@@ -242,8 +246,8 @@ void AnchorFuzzerPaths(int* pArgc, char*** pArgv)
         FuzzFail("cannot read the working directory");
     const std::string strCwd = szCwd;
     auto absolute = [&](const std::string& strPath) { return strPath[0] == '/' ? strPath : strCwd + "/" + strPath; };
-    const char* const aszPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=",
-                                        "-features_dir="};
+    const char* const aszPathFlags[] = {
+        "-artifact_prefix=", "-exact_artifact_path=", "-dict=", "-merge_control_file=", "-features_dir="};
     bool bArtifactPrefix = false;
     for (int i = 0; i < *pArgc; i++)
     {
@@ -311,6 +315,17 @@ CFuzzServer::CFuzzServer()
     if (szReplay && szReplay[0] == '/')
         snprintf(m_szReplayPath, sizeof(m_szReplayPath), "%s", szReplay);
 
+    fprintf(stderr, "fuzz_handlers: server run folder %s, replay file %s\n", szDir, m_szReplayPath);
+    // A finding ends the process without this, leaving the folder and its
+    // replay file for the replay.
+    snprintf(s_szRunDir, sizeof(s_szRunDir), "%s", szDir);
+    atexit(
+        []
+        {
+            std::error_code error;
+            std::filesystem::remove_all(s_szRunDir, error);
+        });
+
     g_pPluginManager = new CPluginManager();
     g_pServerFunctions = g_pPluginManager->GetServerFunctions();
     CNetServer::SetSink(&m_Transport);
@@ -328,6 +343,8 @@ void CFuzzServer::Build()
     if (m_pReplay)
         fclose(m_pReplay);
     m_pReplay = fopen(m_szReplayPath, "wb");
+    m_nClock = CLOCK_ORIGIN_MS;
+    SetTimeOrigin(m_nClock);
     char szName[] = "orvx-server";
     char* argv[] = {szName, nullptr};
     g_pServer = new CServer(1, argv);
@@ -416,8 +433,12 @@ void CFuzzServer::Connect(int nSlot)
     DispatchFramed(nSlot, false, Protocol::ID_RAKNET_NEW_INCOMING_CONNECTION, nullptr, 0, true);
 }
 
-void CFuzzServer::Tick()
+void CFuzzServer::Tick(uint32_t nAdvanceMs)
 {
+    // The server reads the clock only when it ticks; setting it just before
+    // keeps timers as the script says.
+    m_nClock += nAdvanceMs;
+    SetTimeOrigin(m_nClock);
     g_pServer->Tick();
     DeliverClosures();
 }
@@ -475,7 +496,7 @@ void CFuzzServer::RunScript(const uint8_t* pData, size_t nSize)
             AppendReplay(record.data(), record.size());
         }
         if (nMessageId == FuzzScript::TICK)
-            Tick();
+            Tick(nLength >= 2 ? static_cast<uint32_t>((pData[nPos] << 8) | pData[nPos + 1]) : DEFAULT_TICK_MS);
         else if (nMessageId == FuzzScript::RESTORE)
             RestoreFuzzWorld(*this);
         else

@@ -24,7 +24,8 @@
 //             not know (player id -1), 2 and 3 like 0, then the connection
 //             ends with a disconnection notification (21) or is lost (22);
 //   bit 2:    the message carries RakNet's timestamp header.
-// Message id 0 is no message: the server runs one tick instead; id 0xFFFF
+// Message id 0 is no message: the clock advances by the milliseconds in the
+// payload's first two bytes (5 without them) and the server ticks; id 0xFFFF
 // brings the world back to its baseline (RestoreFuzzWorld). Every close
 // the server asks for reaches it back as RakNet's 21 or 22 after the record,
 // as it would from the network thread.
@@ -104,7 +105,7 @@ public:
     void Deliver(int nSlot, int nState, int nMessageId, const uint8_t* pPayload, size_t nLength);
     // RakNet accepts a connection at the slot, unless it has one there.
     void Connect(int nSlot);
-    void Tick();
+    void Tick(uint32_t nAdvanceMs);
     // Hands the server RakNet's notifications of the closes it asked for.
     void DeliverClosures();
 
@@ -125,6 +126,7 @@ private:
     CFuzzTransport m_Transport;
     bool m_bBuilt = false;
     int m_nInputsSinceBuild = 0;
+    uint32_t m_nClock = 0;
     std::vector<uint8_t> m_packet;
     char m_szReplayPath[512] = {};
     FILE* m_pReplay = nullptr;

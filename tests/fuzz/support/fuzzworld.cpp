@@ -10,7 +10,6 @@
 #include "BitStream.h"
 #include "core/pluginmanager.h"
 #include "core/server.h"
-#include "handlers/life.h"
 #include "net/protocol.h"
 #include "net/syncdata.h"
 #include "players/player.h"
@@ -105,9 +104,9 @@ void JoinAndSpawn(CFuzzServer& server, int nSlot, const SBaselinePlayer& player)
     request.Write(join);
     Send(server, nSlot, join);
 
-    SendBare(server, nSlot, LifeMessages::ID_CLASS_REQUEST, static_cast<uint8_t>(nSlot % 2 ? 1 : 255), true);
-    SendBare(server, nSlot, LifeMessages::ID_SPAWN_REQUEST);
-    SendBare(server, nSlot, LifeMessages::ID_PLAYER_SPAWNED);
+    SendBare(server, nSlot, Protocol::ID_CLASS_REQUEST, static_cast<uint8_t>(nSlot % 2 ? 1 : 255), true);
+    SendBare(server, nSlot, Protocol::ID_SPAWN_REQUEST);
+    SendBare(server, nSlot, Protocol::ID_PLAYER_SPAWNED);
     s_pFunctions->SetPlayerWorld(nSlot, player.nWorld);
 
     OnFootSyncData record;
@@ -135,9 +134,7 @@ void AddContent()
 }
 
 // Entity kinds add their entities here as they arrive.
-void AddEntities()
-{
-}
+void AddEntities() {}
 }
 
 // Cheap and deterministic: only what differs from the baseline is redone,
@@ -149,9 +146,11 @@ void RestoreFuzzWorld(CFuzzServer& server)
     {
         const bool bBaselinePlayer = nSlot < BASELINE_PLAYER_COUNT;
         CPlayer* pPlayer = pPool->Get(nSlot);
-        const bool bAsBuilt = bBaselinePlayer ? pPlayer && strcmp(pPlayer->GetName(), BASELINE_PLAYERS[nSlot].szName) == 0
-                                              : !pPlayer && (nSlot == CONNECTED_ONLY_SLOT) == server.GetTransport().IsOpen(nSlot) &&
-                                                    (nSlot != CONNECTED_ONLY_SLOT || g_pServer->GetConnectionState(nSlot) == CONNECTION_CONNECTED);
+        const bool bAsBuilt =
+            bBaselinePlayer
+                ? pPlayer && strcmp(pPlayer->GetName(), BASELINE_PLAYERS[nSlot].szName) == 0
+                : !pPlayer && (nSlot == CONNECTED_ONLY_SLOT) == server.GetTransport().IsOpen(nSlot) &&
+                      (nSlot != CONNECTED_ONLY_SLOT || g_pServer->GetConnectionState(nSlot) == CONNECTION_CONNECTED);
         if (bAsBuilt)
             continue;
         if (server.GetTransport().IsOpen(nSlot))
@@ -179,5 +178,5 @@ void BuildFuzzWorld(CFuzzServer& server)
     for (int i = 0; i < BASELINE_PLAYER_COUNT; i++)
         JoinAndSpawn(server, i, BASELINE_PLAYERS[i]);
     server.Connect(CONNECTED_ONLY_SLOT);
-    server.Tick();
+    server.Tick(5);
 }

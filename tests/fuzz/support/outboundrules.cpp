@@ -22,9 +22,9 @@ struct SRule
 };
 
 constexpr int NAME = 24;
-constexpr int TEXT = 4096;       // plugin-formatted text
-constexpr int CHAT_TEXT = 511;   // client text kept by the handlers
-constexpr int SHORT_TEXT = 255;  // one length byte
+constexpr int TEXT = 4096;      // plugin-formatted text
+constexpr int CHAT_TEXT = 511;  // client text kept by the handlers
+constexpr int SHORT_TEXT = 255; // one length byte
 constexpr int VECTOR = 12;
 constexpr int QUATERNION = 16;
 
