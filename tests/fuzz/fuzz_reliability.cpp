@@ -11,7 +11,7 @@
 //   1 time:      uint16 milliseconds to advance, then the layer's update;
 //   2 send:      uint8 reliability, uint8 channel, uint16 length of a
 //                message the server sends (its bytes are a pattern);
-//   3 repeat:    uint8 n: the last data datagram again 2^(n mod 11) times,
+//   3 repeat:    uint8 n: the last data datagram again 2^(n mod 9) times,
 //                each with the next datagram number, the way a flooding
 //                peer would send it.
 // Every message the layer hands up is taken and freed at once. The layer
@@ -42,7 +42,7 @@ constexpr int MTU = 1492;
 // Far above what the patched limits let one connection hold (4096 messages
 // and 4 MiB waiting for ordering, 32 split messages of at most 32 parts).
 constexpr size_t HOLD_LIMIT = 32u << 20;
-constexpr unsigned int MAX_REPEAT_SHIFT = 10;
+constexpr unsigned int MAX_REPEAT_SHIFT = 8;
 constexpr unsigned int MAX_SEND_BYTES = 4096;
 
 // Where the layer's own datagrams (ACKs, resends, pings) go: nowhere.

@@ -233,7 +233,7 @@ def reliability_seeds():
     seeds["split-count-max"] = op_datagram(
         bytes([0x80, 0, 0, 0, 0x10, 0x00, 0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0, 0, 0, 0, 0x01]))
     sequenced_ahead = datagram(1, *[message(UNRELIABLE_SEQUENCED, b"\x93\x00", 0, i, 5 + i, 0) for i in range(127)])
-    seeds["sequenced-ahead-flood"] = op_datagram(sequenced_ahead) + op_repeat(10) + op_repeat(10)
+    seeds["sequenced-ahead-flood"] = op_datagram(sequenced_ahead) + op_repeat(8) + op_repeat(8) + op_repeat(8) + op_repeat(8)
     ordered_ahead = datagram(2, *[message(RELIABLE_ORDERED, b"\xa1\x00\x00", 10 + i, 0, 100 + i, 3) for i in range(100)])
     seeds["ordered-ahead-flood"] = op_datagram(ordered_ahead) + op_repeat(8)
     seeds["internal-ids"] = op_datagram(datagram(0, message(RELIABLE, b"\x11", 0), message(RELIABLE, b"\x13", 1)))

@@ -22,6 +22,7 @@
 #include "streaming/streamer.h"
 #include "tests/fuzz/support/outboundrules.h"
 #include "world/objectpool.h"
+#include "world/vehiclepool.h"
 
 void FuzzFail(const char* szFormat, ...)
 {
@@ -172,17 +173,18 @@ void CheckStreamer(bool bFull)
 
 // A pool of the shared template: its live list holds each entity in its
 // slot; the full sweep also counts the slots.
-template <class TPool> void CheckEntityPool(const TPool& pool, const char* szName, bool bFull)
+template <class TPool> void CheckEntityPool(TPool& pool, const char* szName, bool bFull)
 {
     int nListed = 0;
     for (const CGridNode* pNode = pool.GetActiveList()->m_pNext; pNode != pool.GetActiveList(); pNode = pNode->m_pNext)
     {
-        const auto* pEntity =
-            static_cast<const typename std::remove_pointer<decltype(pool.Get(0))>::type*>(pNode->m_pEntity);
+        auto* pEntity = static_cast<std::remove_pointer_t<decltype(pool.Get(0))>*>(pNode->m_pEntity);
         if (!pEntity || pool.Get(pEntity->GetID()) != pEntity)
             FuzzFail("the %s list holds an entity outside its slot", szName);
         if (pEntity->IsDeletePending())
             FuzzFail("%s %d is left delete-pending", szName, pEntity->GetID());
+        if (!IsInWorld(pEntity->GetPosition()))
+            FuzzFail("%s %d stands outside the world", szName, pEntity->GetID());
         if (++nListed > TPool::COUNT)
             FuzzFail("the %s list loops", szName);
     }
@@ -509,6 +511,7 @@ void CFuzzServer::RunScript(const uint8_t* pData, size_t nSize)
 void CFuzzServer::CheckInvariants(bool bFull)
 {
     CheckPlayers(m_Transport);
+    CheckEntityPool(*g_pServer->GetVehiclePool(), "vehicle", bFull);
     CheckEntityPool(*g_pServer->GetObjectPool(), "object", bFull);
     CheckStreamer(bFull);
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "BitStream.h"
 #include "core/pluginmanager.h"
@@ -16,6 +17,7 @@
 #include "players/playerpool.h"
 #include "tests/fuzz/support/fuzzserver.h"
 #include "tools/testclient/gameclient.h"
+#include "world/vehiclepool.h"
 
 namespace
 {
@@ -131,14 +133,112 @@ void AddContent()
     s_pFunctions->RegisterKeyBind(1, 1, 71, 72, 0);
     s_pFunctions->AddMapMarker(0, 0, 1, 2, 3, 100.0f, 100.0f, 10.0f);
     s_pFunctions->AddMapMarker(1, 2, 4, 5, 6, -500.0f, 300.0f, 10.0f);
+    s_pFunctions->SetHandlingRule(141, 1, 1500.0);
 }
 
-// Entity kinds add their entities here as they arrive.
-void AddEntities() {}
+struct SBaselineVehicle
+{
+    int nModel;
+    int nWorld;
+    float fX, fY;
+};
+
+// Beside the players of world 1, farther off in it, with the player of
+// world 2, and one in world 0 (which the pool puts into world 1).
+const SBaselineVehicle BASELINE_VEHICLES[] = {
+    {141, 1, 104.0f, 102.0f},
+    {160, 1, 390.0f, 100.0f},
+    {200, 2, 103.0f, 98.0f},
+    {150, 0, -495.0f, 305.0f},
+};
+
+// What a script can change of a vehicle, read through its getters: equal
+// prints mean the vehicle is as it was built.
+std::vector<uint8_t> VehiclePrint(const CVehicle& vehicle)
+{
+    std::vector<uint8_t> print;
+    auto add = [&print](const auto& value)
+    {
+        const uint8_t* pBytes = reinterpret_cast<const uint8_t*>(&value);
+        print.insert(print.end(), pBytes, pBytes + sizeof(value));
+    };
+    int nColour1, nColour2;
+    vehicle.GetColours(nColour1, nColour2);
+    add(vehicle.GetPosition());
+    add(vehicle.GetRotation());
+    add(vehicle.GetSpeed());
+    add(vehicle.GetTurnSpeed());
+    add(vehicle.GetSpawnPosition());
+    add(vehicle.GetSpawnRotation());
+    add(vehicle.GetWorld());
+    add(vehicle.IsWrecked());
+    add(nColour1);
+    add(nColour2);
+    add(vehicle.GetHealth());
+    add(vehicle.IsLocked());
+    add(vehicle.GetDamage());
+    for (int nBit = 0; nBit < 4; nBit++)
+        add(vehicle.GetFlagBit(nBit));
+    add(vehicle.GetExtraByte());
+    add(vehicle.GetRadio());
+    add(vehicle.IsRadioLocked());
+    add(vehicle.GetSpawnSequence());
+    add(vehicle.GetIdleRespawnTime());
+    add(vehicle.GetSyncFloats());
+    add(vehicle.GetSyncController());
+    add(vehicle.GetSyncType());
+    add(vehicle.GetDriverState());
+    add(vehicle.IsInUse());
+    for (int nSeat = 0; nSeat < 9; nSeat++)
+        add(vehicle.GetSeatPlayer(nSeat));
+    add(vehicle.GetHandlingRules().IsEmpty());
+    return print;
 }
 
-// Cheap and deterministic: only what differs from the baseline is redone,
-// through the same paths (a kick, a join).
+std::vector<uint8_t> s_aVehiclePrints[sizeof(BASELINE_VEHICLES) / sizeof(BASELINE_VEHICLES[0])];
+
+// Each entity kind adds its baseline entities here, and RestoreEntities
+// makes them anew when a script changed them; its pool's check goes into
+// CFuzzServer::CheckInvariants.
+void AddEntities()
+{
+    int i = 0;
+    for (const SBaselineVehicle& vehicle : BASELINE_VEHICLES)
+    {
+        const int nId =
+            s_pFunctions->CreateVehicle(vehicle.nModel, vehicle.nWorld, 1, 3, vehicle.fX, vehicle.fY, 10.0f, 90.0f);
+        s_aVehiclePrints[i++] = VehiclePrint(*g_pServer->GetVehiclePool()->Get(nId));
+    }
+}
+
+bool AreEntitiesAsBuilt()
+{
+    CVehiclePool* pVehicles = g_pServer->GetVehiclePool();
+    int nLive = 0;
+    pVehicles->ForEachLive([&nLive](CVehicle&) { nLive++; });
+    if (nLive != static_cast<int>(sizeof(BASELINE_VEHICLES) / sizeof(BASELINE_VEHICLES[0])))
+        return false;
+    for (int i = 0; i < nLive; i++)
+    {
+        const CVehicle* pVehicle = pVehicles->Get(CVehiclePool::FIRST_ID + i);
+        if (!pVehicle || VehiclePrint(*pVehicle) != s_aVehiclePrints[i])
+            return false;
+    }
+    return true;
+}
+
+void RestoreEntities()
+{
+    if (AreEntitiesAsBuilt())
+        return;
+    g_pServer->GetVehiclePool()->ForEachLive([](CVehicle& vehicle) { s_pFunctions->DeleteVehicle(vehicle.GetID()); });
+    AddEntities();
+}
+}
+
+// Cheap and deterministic: players that differ from the baseline are
+// kicked and joined again, entities are made anew, through the same paths
+// a client and a game mode take.
 void RestoreFuzzWorld(CFuzzServer& server)
 {
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
@@ -163,6 +263,7 @@ void RestoreFuzzWorld(CFuzzServer& server)
         else if (nSlot == CONNECTED_ONLY_SLOT)
             server.Connect(nSlot);
     }
+    RestoreEntities();
 }
 
 void BuildFuzzWorld(CFuzzServer& server)

@@ -83,8 +83,9 @@ const SRule RULES[] = {
     {206, 218, BY_RELIABLE_ORDERED, 64},
     // Ten 64-bit keys per batch behind a mode and a count.
     {219, 219, BY_RELIABLE, 2 + 10 * 8},
-    // Batches of twenty rules.
-    {220, 220, BY_RELIABLE, 4 + 20 * 16},
+    // Batches of twenty rules; ordered, so that a vehicle's rules follow its
+    // stream-in and a set and a reset of one rule keep their order.
+    {220, 220, BY_RELIABLE_ORDERED, 4 + 20 * 16},
     {221, 221, BY_RELIABLE_ORDERED, 4 + 50 * 16},
     {222, 222, BY_RELIABLE, 4 + 20 * 16},
     {223, 223, BY_RELIABLE_ORDERED, 2 + 4 + 12 + VECTOR},
