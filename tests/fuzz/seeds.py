@@ -6,10 +6,10 @@
         sequence, and the crafted datagrams of the transport tests.
     seeds.py record CORPUS_ROOT BUILD_DIR
         records real traffic: starts the server with the bench plugin,
-        puts a UDP relay in front of it, runs the load tool and the test
-        client tool through the relay, and turns what each client sent into
-        seeds (its datagrams as they reached the server, and the messages
-        in them as handler scripts).
+        puts a UDP relay in front of it, runs the load tool and a test client
+        session (orvx-seedclient) through the relay, and turns what each
+        client sent into seeds (its datagrams as they reached the server, and
+        the messages in them as handler scripts).
 
 CORPUS_ROOT is tests/fuzz/corpus; files are named after their content's
 digest, as libFuzzer names the units it keeps.
@@ -329,6 +329,7 @@ def free_port():
 
 
 def record_traffic(build_dir):
+    build_dir = os.path.abspath(build_dir)
     run = tempfile.mkdtemp(prefix="orvx-seeds-")
     os.makedirs(os.path.join(run, "plugins"))
     os.symlink(os.path.join(build_dir, "testplugins", "benchmode.so"), os.path.join(run, "plugins", "benchmode.so"))
@@ -342,14 +343,24 @@ def record_traffic(build_dir):
     listen = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     listen.bind(("127.0.0.1", 0))
     relay_port = listen.getsockname()[1]
-    load = subprocess.Popen([os.path.join(build_dir, "orvx-loadgen"), "--target", "server", "--port", str(relay_port),
-                             "--pid", str(server.pid), "--clients", "3", "--rate", "20", "--duration", "2",
-                             "--warmup", "5", "--stage-wait", "none"], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL, env=env)
+    # The load tool's clients (joined through the test client, then sync),
+    # then one test client session of every kind of message.
+    sessions = [
+        [os.path.join(build_dir, "orvx-loadgen"), "--target", "server", "--port", str(relay_port), "--pid",
+         str(server.pid), "--clients", "3", "--rate", "20", "--duration", "2", "--warmup", "5", "--stage-wait",
+         "none"],
+        [os.path.join(build_dir, "orvx-seedclient"), str(relay_port)],
+    ]
+    logs = []
     try:
-        logs = relay(listen, ("127.0.0.1", server_port), 40, lambda: load.poll() is not None)
+        for command in sessions:
+            client = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+            try:
+                logs += relay(listen, ("127.0.0.1", server_port), 40, lambda: client.poll() is not None)
+            finally:
+                client.kill()
+                client.wait()
     finally:
-        load.kill()
         server.send_signal(2)
         server.wait(10)
     return logs
