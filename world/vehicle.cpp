@@ -15,14 +15,11 @@
 #include "players/playerpool.h"
 #include "streaming/streamer.h"
 #include "world/vehiclepool.h"
+#include "world/vehicletimers.h"
 
 namespace
 {
 constexpr float SPAWN_HEALTH = 1000.0f;
-constexpr uint32_t DAMAGE_IGNORE_MS = 2000;
-constexpr uint32_t HEIGHT_CHECK_INTERVAL_MS = 500;
-constexpr uint32_t HEIGHT_CHECK_UNUSED_MS = 3000;
-constexpr uint32_t SYNC_FLAG_RESPAWN_MS = 8000;
 constexpr float LOWEST_HEIGHT = -50.0f;
 constexpr int RADIO_STATIONS_AT_START = 10;
 constexpr int SKIPPED_START_STATION = 9;
@@ -484,7 +481,7 @@ void CVehicle::SendDamage()
 
 bool CVehicle::IsDamageIgnored(uint32_t nNow)
 {
-    if (m_bDamageIgnored && HasIntervalPassed(m_nDamageChangedAt, DAMAGE_IGNORE_MS, nNow))
+    if (m_bDamageIgnored && VehicleTimers::IsDamageWindowOver(m_nDamageChangedAt, nNow))
         m_bDamageIgnored = 0;
     return m_bDamageIgnored != 0;
 }
@@ -676,17 +673,17 @@ void CVehicle::Process()
     const uint32_t nNow = g_pServer->GetTime();
 
     if (!m_bJustRespawned && m_bWrecked &&
-        HasIntervalElapsed(m_nWreckedAt, static_cast<uint32_t>(g_pServer->GetVehiclePool()->GetWreckRespawnDelay()),
-                           nNow))
+        VehicleTimers::IsWreckRespawnDue(
+            m_nWreckedAt, static_cast<uint32_t>(g_pServer->GetVehiclePool()->GetWreckRespawnDelay()), nNow))
     {
         Respawn();
         if (hold.Gone())
             return;
     }
 
-    if (HasIntervalElapsed(m_nLastHeightCheck, HEIGHT_CHECK_INTERVAL_MS, nNow))
+    if (VehicleTimers::IsHeightCheckDue(m_nLastHeightCheck, nNow))
     {
-        if (!m_bJustRespawned && HasIntervalElapsed(m_nLastUsed, HEIGHT_CHECK_UNUSED_MS, nNow) &&
+        if (!m_bJustRespawned && VehicleTimers::IsUnusedForHeightRespawn(m_nLastUsed, nNow) &&
             (m_vecPosition.z < LOWEST_HEIGHT || m_vecPosition.z > g_pServer->GetVehicleRespawnHeight()))
         {
             Respawn();
@@ -696,14 +693,14 @@ void CVehicle::Process()
         m_nLastHeightCheck = nNow;
     }
 
-    if (!m_bJustRespawned && m_nIdleRespawnTime != 0 && HasIntervalElapsed(m_nLastUsed, m_nIdleRespawnTime, nNow))
+    if (!m_bJustRespawned && VehicleTimers::IsIdleRespawnDue(m_nLastUsed, m_nIdleRespawnTime, nNow))
     {
         Respawn();
         if (hold.Gone())
             return;
     }
 
-    if (m_bSyncFlag && HasIntervalPassed(m_nSyncFlagSince, SYNC_FLAG_RESPAWN_MS, nNow))
+    if (m_bSyncFlag && VehicleTimers::IsSyncFlagDue(m_nSyncFlagSince, nNow))
     {
         if (IsInUse())
             m_nSyncFlagSince = nNow;
