@@ -108,7 +108,7 @@ constexpr float WORLD_MIN_Z = -100.0f, WORLD_MAX_Z = 20000.0f;
 
 // Ids below this are swept for every record (the baseline's entities have
 // low ids); the full sweep covers the rest.
-constexpr int QUICK_SWEEP_IDS = 16;
+constexpr int QUICK_SWEEP_IDS = 8;
 
 constexpr uint32_t CLOCK_ORIGIN_MS = 100000;
 
@@ -198,11 +198,14 @@ template <class TPool> void CheckEntityPool(TPool& pool, const char* szName, boo
         FuzzFail("%s pool lists %d live, %d slots are taken", szName, nListed, nInSlots);
 }
 
-void CheckPlayers(const CFuzzTransport& transport)
+// Scripts send from the first SLOT_COUNT slots; only a kick by id reaches
+// the others, and the full sweep looks at them (the pool's count would also
+// show a player there).
+void CheckPlayers(const CFuzzTransport& transport, bool bFull)
 {
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
     int nPresent = 0;
-    for (int i = 0; i < MAX_PLAYERS; i++)
+    for (int i = 0; i < (bFull ? MAX_PLAYERS : FuzzScript::SLOT_COUNT); i++)
     {
         const uint8_t nState = g_pServer->GetConnectionState(i);
         if (nState != CONNECTION_NONE && !transport.IsOpen(i))
@@ -510,7 +513,7 @@ void CFuzzServer::RunScript(const uint8_t* pData, size_t nSize)
 
 void CFuzzServer::CheckInvariants(bool bFull)
 {
-    CheckPlayers(m_Transport);
+    CheckPlayers(m_Transport, bFull);
     CheckEntityPool(*g_pServer->GetVehiclePool(), "vehicle", bFull);
     CheckEntityPool(*g_pServer->GetObjectPool(), "object", bFull);
     CheckStreamer(bFull);
