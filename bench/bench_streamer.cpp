@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "bench/bruteforce.h"
 #include "streaming/spatialgrid.h"
-#include "tests/unit/test_streamer_reference.h"
 #include "tests/unit/test_streamer_world.h"
 
 namespace

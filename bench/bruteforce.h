@@ -1,12 +1,14 @@
 #pragma once
 
 // The streaming rules without any of the streamer's machinery: every entity
-// is tested against every player, positions in flat arrays. Used as the
-// correctness oracle of the streamer and as its speed bar.
+// is tested against every player in every pass, positions in flat arrays,
+// the distances and rules from the rules' own kind table. The streamer's
+// speed bar.
 
 #include <cstdint>
 #include <vector>
 
+#include "tests/unit/test_streamer_model.h"
 #include "tests/unit/test_streamer_world.h"
 
 class CBruteForceStreamer
@@ -88,14 +90,15 @@ private:
     template <class K> void LoadKind(CTestWorld& world)
     {
         SKind& kind = m_aKinds[K::LIST - 1];
+        const StreamModel::SKindRules& rules = StreamModel::RULES[K::LIST];
         kind = SKind();
-        kind.nIds = K::ID_COUNT;
-        kind.fIn = K::IN_DISTANCE;
-        kind.fOut = K::OUT_DISTANCE;
-        kind.bSameWorld = K::WORLD_RULE == EStreamWorldRule::SAME;
-        kind.bHasOwner = K::HAS_OWNER;
-        kind.seen.assign(static_cast<size_t>(PLAYERS) * K::ID_COUNT, 0);
-        for (int nId = 0; nId < K::ID_COUNT; nId++)
+        kind.nIds = rules.nIds;
+        kind.fIn = rules.fIn;
+        kind.fOut = rules.fOut;
+        kind.bSameWorld = rules.bSameWorld;
+        kind.bHasOwner = rules.bOwned;
+        kind.seen.assign(static_cast<size_t>(PLAYERS) * rules.nIds, 0);
+        for (int nId = 0; nId < rules.nIds; nId++)
         {
             const CTestEntity* pEntity = world.Get<K>(nId);
             if (!pEntity)
@@ -114,7 +117,7 @@ private:
         m_afX[i] = player.m_vecPosition.x;
         m_afY[i] = player.m_vecPosition.y;
         m_afZ[i] = player.m_vecPosition.z;
-        const CVector vecAhead = player.m_vecPosition + player.m_vecAverageSpeed * Streaming::LOOK_AHEAD;
+        const CVector vecAhead = player.m_vecPosition + player.m_vecAverageSpeed * StreamModel::LOOK_AHEAD;
         m_afAheadX[i] = vecAhead.x;
         m_afAheadY[i] = vecAhead.y;
         m_afAheadZ[i] = vecAhead.z;
@@ -159,7 +162,8 @@ private:
 
     void PassPlayers(int v)
     {
-        constexpr float IN = 320.0f * 320.0f, OUT = 340.0f * 340.0f;
+        const float IN = StreamModel::RULES[StreamModel::PLAYER].fIn * StreamModel::RULES[StreamModel::PLAYER].fIn;
+        const float OUT = StreamModel::RULES[StreamModel::PLAYER].fOut * StreamModel::RULES[StreamModel::PLAYER].fOut;
         for (int q = 0; q < PLAYERS; q++)
         {
             if (q == v || !m_abPresent[q])
@@ -198,8 +202,8 @@ private:
                 nSeen = InRange(v, fX, fY, fZ, fOut) || InRangeOfTarget(v, fX, fY, fZ, fOut);
             else
             {
-                const bool bOwnerAllows = !kind.bHasOwner || kind.owner[i] < 0 || kind.owner[i] == v ||
-                                          !m_abPresent[kind.owner[i]];
+                const bool bOwnerAllows =
+                    !kind.bHasOwner || kind.owner[i] < 0 || kind.owner[i] == v || !m_abPresent[kind.owner[i]];
                 nSeen = (bOwnerAllows && InRange(v, fX, fY, fZ, fIn)) || InRangeOfTarget(v, fX, fY, fZ, fIn);
             }
         }
