@@ -162,12 +162,12 @@ template <class TEnv> void TStreamCore<TEnv>::OnPlayerCreated(Player* pPlayer)
         Unlink(&players.m_aNodes[nId][nOther]);
         Unlink(&players.m_aNodes[nOther][nId]);
     }
-    ZeroRow(players.m_aSees[nId]);
-    ZeroRow(State<VehicleKind>().m_aSees[nId]);
-    ZeroRow(State<PickupKind>().m_aSees[nId]);
-    ZeroRow(State<ObjectKind>().m_aSees[nId]);
-    ZeroRow(State<CheckpointKind>().m_aSees[nId]);
-    ZeroRow(State<SphereKind>().m_aSees[nId]);
+    ClearRow<PlayerKind>(nId);
+    ClearRow<VehicleKind>(nId);
+    ClearRow<PickupKind>(nId);
+    ClearRow<ObjectKind>(nId);
+    ClearRow<CheckpointKind>(nId);
+    ClearRow<SphereKind>(nId);
 }
 
 // OnPlayerRemoved: he is streamed out for everybody and everything is
@@ -205,7 +205,7 @@ template <class TEnv> void TStreamCore<TEnv>::OnPlayerRemoved(Player* pPlayer)
         else
             Unmark<PlayerKind>(nViewer, nId);
     }
-    ZeroRow(players.m_aSees[nId]);
+    ClearRow<PlayerKind>(nId);
 
     ReleaseAll<VehicleKind>(pPlayer);
     ReleaseAll<ObjectKind>(pPlayer);
@@ -220,19 +220,19 @@ template <class TEnv> void TStreamCore<TEnv>::OnPlayerRemoved(Player* pPlayer)
 template <class TEnv> template <class K> void TStreamCore<TEnv>::ReleaseAll(Player* pPlayer)
 {
     const int nId = pPlayer->GetID();
-    TEntityState<K>& state = State<K>();
-    uint32_t* pSees = state.m_aSees[nId];
-    for (int w = 0; w < TEntityState<K>::WORDS; w++)
-    {
-        for (uint32_t nBits = pSees[w]; nBits; nBits &= nBits - 1)
-        {
-            const int nEntity = w * 32 + StreamSweep::LowestBit(nBits);
-            typename K::Entity* pEntity = FindLive<K>(nEntity);
-            if (!pEntity || !StreamOut<K>(pPlayer, pEntity))
-                Unmark<K>(nId, nEntity);
-        }
-    }
-    ZeroRow(state.m_aSees[nId]);
+    const uint32_t* pSees = State<K>().m_aSees[nId];
+    ForEachHeldWord<K>(nId,
+                       [&](int w)
+                       {
+                           for (uint32_t nBits = pSees[w]; nBits; nBits &= nBits - 1)
+                           {
+                               const int nEntity = w * 32 + StreamSweep::LowestBit(nBits);
+                               typename K::Entity* pEntity = FindLive<K>(nEntity);
+                               if (!pEntity || !StreamOut<K>(pPlayer, pEntity))
+                                   Unmark<K>(nId, nEntity);
+                           }
+                       });
+    ClearRow<K>(nId);
 }
 
 // OnPlayerDied: without a spectate target he keeps nothing; with one he keeps

@@ -39,20 +39,21 @@ template <class TEnv> void TStreamCore<TEnv>::UpdatePlayer(Player* pPlayer)
 {
     if (!pPlayer || pPlayer->IsDeletePending() || !IsViewerId(pPlayer->GetID()))
         return;
-    StreamOutOfReach<ObjectKind>(pPlayer, false);
-    StreamOutOfReach<PickupKind>(pPlayer, false);
+    SEvaluation evaluation;
+    JudgeAndStreamOut<ObjectKind>(pPlayer, evaluation);
+    JudgeAndStreamOut<PickupKind>(pPlayer, evaluation);
     WalkViewers(pPlayer);
     DropPlayersOfOtherWorlds(pPlayer);
-    if (!WalkVehicles(pPlayer))
+    if (!WalkVehicles(pPlayer, evaluation))
         return;
-    StreamOutOfReach<CheckpointKind>(pPlayer, false);
-    StreamOutOfReach<SphereKind>(pPlayer, false);
+    JudgeAndStreamOut<CheckpointKind>(pPlayer, evaluation);
+    JudgeAndStreamOut<SphereKind>(pPlayer, evaluation);
     if (pPlayer->IsSpawned())
-        QueryAll<false>(pPlayer, pPlayer->GetPosition());
+        QueryAll<false>(pPlayer, pPlayer->GetPosition(), &evaluation);
     // A target who is not spawned is in range of nothing.
     const Player* pTarget = FindLivePlayer(pPlayer->GetSpectateTarget());
     if (pTarget && pTarget->IsSpawned())
-        QueryAll<true>(pPlayer, pTarget->GetPosition());
+        QueryAll<true>(pPlayer, pTarget->GetPosition(), nullptr);
 }
 
 // Of the ids nIds in word nWord, those within the range of the view's points
@@ -84,35 +85,35 @@ TStreamCore<TEnv>::InReach(int nWord, uint32_t nIds, const SView& view, float fR
 // worlds. Words with many ids are tested 32 at a time; the ids of the others
 // are gathered first with their records fetched ahead, so that the memory
 // reads of scattered ids overlap.
-template <class TEnv> template <class K> void TStreamCore<TEnv>::OutOfReach(const uint32_t* pSees, const SView& view,
+template <class TEnv> template <class K> void TStreamCore<TEnv>::OutOfReach(int nViewer, const SView& view,
                                                                             float fRangeSquared, bool bWorlds,
-                                                                            uint32_t* pOut)
+                                                                            uint32_t* pOut, const uint32_t* pJudged)
 {
     constexpr int WORDS = TEntityState<K>::WORDS;
     const auto& mirror = State<K>().m_Mirror;
+    const uint32_t* pSees = State<K>().m_aSees[nViewer];
     const StreamSweep::SPlace* pPlaces = mirror.Places();
     uint16_t anFew[WORDS * 32];
     int nFew = 0;
-    for (int w = 0; w < WORDS; w++)
-    {
-        pOut[w] = 0;
-        if (!pSees[w])
-            continue;
-        const uint32_t nSeen = pSees[w] & ~mirror.GetPending(w);
-        const uint32_t nRest = nSeen & (nSeen - 1);
-        if (nRest & (nRest - 1) && StreamSweep::CountBits(nSeen) >= Streaming::SWEEP_WORD_FROM)
-        {
-            pOut[w] = nSeen & ~StreamSweep::ReachMask(pPlaces + w * 32, view.points, fRangeSquared,
-                                                      bWorlds ? &view.worlds : nullptr);
-            continue;
-        }
-        for (uint32_t nBits = nSeen; nBits; nBits &= nBits - 1)
-        {
-            const int nId = w * 32 + StreamSweep::LowestBit(nBits);
-            __builtin_prefetch(&pPlaces[nId]);
-            anFew[nFew++] = static_cast<uint16_t>(nId);
-        }
-    }
+    memset(pOut, 0, WORDS * sizeof(uint32_t));
+    ForEachHeldWord<K>(nViewer,
+                       [&](int w)
+                       {
+                           const uint32_t nSeen = pSees[w] & ~mirror.GetPending(w) & ~(pJudged ? pJudged[w] : 0u);
+                           const uint32_t nRest = nSeen & (nSeen - 1);
+                           if (nRest & (nRest - 1) && StreamSweep::CountBits(nSeen) >= Streaming::SWEEP_WORD_FROM)
+                           {
+                               pOut[w] = nSeen & ~StreamSweep::ReachMask(pPlaces + w * 32, view.points, fRangeSquared,
+                                                                         bWorlds ? &view.worlds : nullptr);
+                               return;
+                           }
+                           for (uint32_t nBits = nSeen; nBits; nBits &= nBits - 1)
+                           {
+                               const int nId = w * 32 + StreamSweep::LowestBit(nBits);
+                               __builtin_prefetch(&pPlaces[nId]);
+                               anFew[nFew++] = static_cast<uint16_t>(nId);
+                           }
+                       });
     const StreamSweep::SLanes& lanes = bWorlds ? view.lanes : view.anyWorld;
     for (int i = 0; i < nFew; i++)
     {
@@ -129,9 +130,78 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::StreamOutOfReac
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
     const SView view = ViewOf<K>(pPlayer, !bTargetOnly, true);
     uint32_t aOut[TEntityState<K>::WORDS];
-    OutOfReach<K>(State<K>().m_aSees[pPlayer->GetID()], view, OUT_SQUARED, !bTargetOnly, aOut);
+    OutOfReach<K>(pPlayer->GetID(), view, OUT_SQUARED, !bTargetOnly, aOut, nullptr);
     for (int w = 0; w < TEntityState<K>::WORDS; w++)
         for (uint32_t nOut = aOut[w]; nOut; nOut &= nOut - 1)
+            StreamOutFound<K>(pPlayer, w * 32 + StreamSweep::LowestBit(nOut));
+}
+
+// What of the kind goes out for him (as StreamOutOfReach finds it) and what
+// his own grid query will stream in (as Query finds it, owners aside), in one
+// walk over the query's cells: what he has there is judged from the cells'
+// records in memory order, what he has elsewhere id by id.
+template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(Player* pPlayer, TFinds<K>& finds)
+{
+    constexpr int WORDS = TEntityState<K>::WORDS;
+    constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
+    constexpr float IN_SQUARED = K::IN_DISTANCE * K::IN_DISTANCE;
+    constexpr int COLUMNS = Streaming::GRID_CELLS;
+    TEntityState<K>& state = State<K>();
+    const auto& mirror = state.m_Mirror;
+    const int nId = pPlayer->GetID();
+    const uint32_t* pSees = state.m_aSees[nId];
+    const SView view = ViewOf<K>(pPlayer, true, true);
+    finds.nCalls = m_nOutsideCalls;
+    finds.bOwnIn = false;
+    if (!pPlayer->IsSpawned())
+    {
+        OutOfReach<K>(nId, view, OUT_SQUARED, true, finds.aOut, nullptr);
+        return;
+    }
+    finds.bOwnIn = true;
+    memset(finds.aOwnIn, 0, sizeof(finds.aOwnIn));
+    const SView own = ViewOf<K>(pPlayer, true, false);
+    const SBox box = BoxAround<K>(pPlayer->GetPosition());
+    if (IsDense<K>(box))
+    {
+        OutOfReach<K>(nId, view, OUT_SQUARED, true, finds.aOut, nullptr);
+        SweepIns<K>(pSees, own, box, finds.aOwnIn);
+        return;
+    }
+    uint32_t aJudged[WORDS] = {}; // what he has that lies in the cells
+    uint32_t aKeep[WORDS] = {};
+    const uint16_t* pIds = mirror.CellIds();
+    const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
+    for (int r = box.nRow0; r <= box.nRow1; r++)
+    {
+        const int nEnd = mirror.GetCellStart(r * COLUMNS + box.nColumn1 + 1);
+        for (int nSlot = mirror.GetCellStart(r * COLUMNS + box.nColumn0); nSlot < nEnd; nSlot++)
+        {
+            const int nEntity = pIds[nSlot];
+            const int nWord = nEntity >> 5;
+            const uint32_t nBit = 1u << (nEntity & 31);
+            if (pSees[nWord] & nBit)
+            {
+                aJudged[nWord] |= nBit;
+                if (view.lanes.Reaches(pPlaces[nSlot], OUT_SQUARED))
+                    aKeep[nWord] |= nBit;
+            }
+            else if (!(mirror.GetPending(nWord) & nBit) && own.lanes.Reaches(pPlaces[nSlot], IN_SQUARED))
+                finds.aOwnIn[nWord] |= nBit;
+        }
+    }
+    OutOfReach<K>(nId, view, OUT_SQUARED, true, finds.aOut, aJudged);
+    for (int w = 0; w < WORDS; w++)
+        finds.aOut[w] |= aJudged[w] & ~aKeep[w] & ~mirror.GetPending(w);
+}
+
+template <class TEnv> template <class K>
+void TStreamCore<TEnv>::JudgeAndStreamOut(Player* pPlayer, SEvaluation& evaluation)
+{
+    TFinds<K>& finds = evaluation.template Of<K>();
+    Judge<K>(pPlayer, finds);
+    for (int w = 0; w < TFinds<K>::WORDS; w++)
+        for (uint32_t nOut = finds.aOut[w]; nOut; nOut &= nOut - 1)
             StreamOutFound<K>(pPlayer, w * 32 + StreamSweep::LowestBit(nOut));
 }
 
@@ -171,16 +241,14 @@ template <class TEnv> void TStreamCore<TEnv>::WalkViewers(Player* pPlayer)
 // another world reaches him meanwhile.
 template <class TEnv> void TStreamCore<TEnv>::DropPlayersOfOtherWorlds(Player* pPlayer)
 {
-    const int nId = pPlayer->GetID();
-    const uint32_t* pRow = State<PlayerKind>().m_aSees[nId];
-    for (int nSeen = 0; nSeen < MAX_VIEWERS; nSeen++)
-    {
-        if (!TestBit(pRow, nSeen))
-            continue;
-        Player* pSeen = FindLivePlayer(nSeen);
-        if (pSeen && pSeen->GetWorld() != pPlayer->GetWorld())
-            StreamOut<PlayerKind>(pPlayer, pSeen);
-    }
+    const uint32_t* pRow = State<PlayerKind>().m_aSees[pPlayer->GetID()];
+    for (int w = 0; w < PlayerState::WORDS; w++)
+        for (uint32_t nBits = pRow[w]; nBits; nBits &= nBits - 1)
+        {
+            Player* pSeen = FindLivePlayer(w * 32 + StreamSweep::LowestBit(nBits));
+            if (pSeen && pSeen->GetWorld() != pPlayer->GetWorld())
+                StreamOut<PlayerKind>(pPlayer, pSeen);
+        }
 }
 
 // The vehicles: out of reach or of his world, each is streamed out unless his
@@ -189,7 +257,7 @@ template <class TEnv> void TStreamCore<TEnv>::DropPlayersOfOtherWorlds(Player* p
 // plugin code, which may update this player again or remove him, the vehicle
 // or anything else. So after each, the rest of the row is judged afresh and
 // the vehicle looked up again. False when he is gone.
-template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer)
+template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer, SEvaluation& evaluation)
 {
     using K = VehicleKind;
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
@@ -200,13 +268,18 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer)
     const int nSeat = pPlayer->GetSeatVehicleID();
     if (IsStreamedId<K>(nId, nSeat) && FindLive<K>(nSeat) && pPlayer->GetWorld() != mirror.GetWorld(nSeat))
     {
+        m_nOutsideCalls++;
         K::LeaveSeat(m_Env, *pPlayer);
         if (!IsSamePlayer(nId, nKey, pPlayer))
             return false;
     }
+    TFinds<K>& finds = evaluation.template Of<K>();
+    Judge<K>(pPlayer, finds);
     SView view = ViewOf<K>(pPlayer, true, true);
     for (int w = 0; w < TEntityState<K>::WORDS; w++)
     {
+        if (!state.m_aSees[nId][w])
+            continue;
         uint32_t nDone = 0;
         uint32_t nAct = 0;
         bool bJudge = true;
@@ -215,7 +288,10 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer)
             if (bJudge)
             {
                 const uint32_t nSeen = state.m_aSees[nId][w] & ~mirror.GetPending(w) & ~nDone;
-                nAct = nSeen ? nSeen & ~InReach<K>(w, nSeen, view, OUT_SQUARED, true) : 0;
+                if (finds.nCalls == m_nOutsideCalls)
+                    nAct = nSeen & finds.aOut[w];
+                else
+                    nAct = nSeen ? nSeen & ~InReach<K>(w, nSeen, view, OUT_SQUARED, true) : 0;
                 bJudge = false;
             }
             if (!nAct)
@@ -232,6 +308,7 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer)
             }
             if (pPlayer->GetWorld() != mirror.GetWorld(nVehicle) && pPlayer->GetSeatVehicleID() == nVehicle)
             {
+                m_nOutsideCalls++;
                 K::LeaveSeat(m_Env, *pPlayer);
                 if (!IsSamePlayer(nId, nKey, pPlayer))
                     return false;
@@ -248,6 +325,7 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer)
                 StreamOut<K>(pPlayer, pVehicle);
             if (!IsStreamedId<K>(nId, nVehicle) && K::GetSyncController(*pVehicle) == nId)
             {
+                m_nOutsideCalls++;
                 K::ReassignSync(m_Env, *pVehicle);
                 if (!IsSamePlayer(nId, nKey, pPlayer))
                     return false;
@@ -262,14 +340,71 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer)
 // Vehicles first, so that a seated player's vehicle within reach is known
 // before he is.
 template <class TEnv> template <bool B_TARGET>
-void TStreamCore<TEnv>::QueryAll(Player* pPlayer, const CVector& vecCentre)
+void TStreamCore<TEnv>::QueryAll(Player* pPlayer, const CVector& vecCentre, SEvaluation* pEvaluation)
 {
-    Query<VehicleKind, B_TARGET>(pPlayer, vecCentre);
+    QueryKind<VehicleKind, B_TARGET>(pPlayer, vecCentre, pEvaluation);
     QueryPlayers<B_TARGET>(pPlayer, vecCentre);
-    Query<PickupKind, B_TARGET>(pPlayer, vecCentre);
-    Query<ObjectKind, B_TARGET>(pPlayer, vecCentre);
-    Query<CheckpointKind, B_TARGET>(pPlayer, vecCentre);
-    Query<SphereKind, B_TARGET>(pPlayer, vecCentre);
+    QueryKind<PickupKind, B_TARGET>(pPlayer, vecCentre, pEvaluation);
+    QueryKind<ObjectKind, B_TARGET>(pPlayer, vecCentre, pEvaluation);
+    QueryKind<CheckpointKind, B_TARGET>(pPlayer, vecCentre, pEvaluation);
+    QueryKind<SphereKind, B_TARGET>(pPlayer, vecCentre, pEvaluation);
+}
+
+// What the kind's judgement found, unless plugin code ran since; otherwise
+// the query itself.
+template <class TEnv> template <class K, bool B_TARGET>
+void TStreamCore<TEnv>::QueryKind(Player* pPlayer, const CVector& vecCentre, SEvaluation* pEvaluation)
+{
+    const TFinds<K>* pFinds = pEvaluation ? &pEvaluation->template Of<K>() : nullptr;
+    if (!pFinds || !pFinds->bOwnIn || pFinds->nCalls != m_nOutsideCalls)
+    {
+        Query<K, B_TARGET>(pPlayer, vecCentre);
+        return;
+    }
+    for (int w = 0; w < TFinds<K>::WORDS; w++)
+        for (uint32_t nIn = pFinds->aOwnIn[w]; nIn; nIn &= nIn - 1)
+            NearEntity<K, B_TARGET>(pPlayer, w * 32 + StreamSweep::LowestBit(nIn));
+}
+
+// The cells of the square of the kind's in distance around the centre.
+template <class TEnv> template <class K>
+typename TStreamCore<TEnv>::SBox TStreamCore<TEnv>::BoxAround(const CVector& vecCentre)
+{
+    const CSpatialGrid& grid = State<K>().m_Grid;
+    SBox box;
+    box.nColumn0 = grid.GetColumn(vecCentre.x - K::IN_DISTANCE);
+    box.nColumn1 = grid.GetColumn(vecCentre.x + K::IN_DISTANCE);
+    box.nRow0 = grid.GetRow(vecCentre.y - K::IN_DISTANCE);
+    box.nRow1 = grid.GetRow(vecCentre.y + K::IN_DISTANCE);
+    return box;
+}
+
+// Cells holding more than a share of the kind: every filed entity is swept.
+template <class TEnv> template <class K> bool TStreamCore<TEnv>::IsDense(const SBox& box)
+{
+    const auto& mirror = State<K>().m_Mirror;
+    return mirror.CountInCells(box.nColumn0, box.nColumn1, box.nRow0, box.nRow1) * Streaming::DENSE_SHARE_DIVISOR >
+           mirror.GetFiledCount();
+}
+
+// Every filed entity in id order, 32 at a time: those in the box's cells,
+// not held, not delete-pending, in the view's worlds and in reach.
+template <class TEnv> template <class K>
+void TStreamCore<TEnv>::SweepIns(const uint32_t* pSees, const SView& view, const SBox& box, uint32_t* pIns)
+{
+    constexpr float IN_SQUARED = K::IN_DISTANCE * K::IN_DISTANCE;
+    const auto& mirror = State<K>().m_Mirror;
+    for (int w = 0; w < TEntityState<K>::WORDS; w++)
+    {
+        const int nBase = w * 32;
+        uint32_t nIn = mirror.GetCandidates(w) & ~pSees[w];
+        if (nIn)
+            nIn &= StreamSweep::CellMask(mirror.Columns() + nBase, mirror.Rows() + nBase, box.nColumn0, box.nColumn1,
+                                         box.nRow0, box.nRow1);
+        if (nIn)
+            nIn &= StreamSweep::ReachMask(mirror.Places() + nBase, view.points, IN_SQUARED, &view.worlds);
+        pIns[w] = nIn;
+    }
 }
 
 // What of the kind lies in the grid cells around the centre, within the in
@@ -282,34 +417,19 @@ void TStreamCore<TEnv>::Query(Player* pPlayer, const CVector& vecCentre)
     constexpr int COLUMNS = Streaming::GRID_CELLS;
     TEntityState<K>& state = State<K>();
     const auto& mirror = state.m_Mirror;
-    const CSpatialGrid& grid = state.m_Grid;
     const SView view = ViewOf<K>(pPlayer, !B_TARGET, B_TARGET);
     if (view.points.nCount == 0)
         return;
-    const int nColumn0 = grid.GetColumn(vecCentre.x - K::IN_DISTANCE);
-    const int nColumn1 = grid.GetColumn(vecCentre.x + K::IN_DISTANCE);
-    const int nRow0 = grid.GetRow(vecCentre.y - K::IN_DISTANCE);
-    const int nRow1 = grid.GetRow(vecCentre.y + K::IN_DISTANCE);
+    const SBox box = BoxAround<K>(vecCentre);
+    const int nColumn0 = box.nColumn0, nColumn1 = box.nColumn1, nRow0 = box.nRow0, nRow1 = box.nRow1;
     const uint32_t* pSees = state.m_aSees[pPlayer->GetID()];
-    const int nFound = mirror.CountInCells(nColumn0, nColumn1, nRow0, nRow1);
-    if (nFound == 0)
-        return;
-
-    if (nFound * Streaming::DENSE_SHARE_DIVISOR > mirror.GetFiledCount())
+    if (IsDense<K>(box))
     {
-        // Many: every filed entity in id order, 32 at a time.
+        uint32_t aIns[TEntityState<K>::WORDS];
+        SweepIns<K>(pSees, view, box, aIns);
         for (int w = 0; w < TEntityState<K>::WORDS; w++)
-        {
-            const int nBase = w * 32;
-            uint32_t nIn = mirror.GetCandidates(w) & ~pSees[w];
-            if (nIn)
-                nIn &= StreamSweep::CellMask(mirror.Columns() + nBase, mirror.Rows() + nBase, nColumn0, nColumn1, nRow0,
-                                             nRow1);
-            if (nIn)
-                nIn &= StreamSweep::ReachMask(mirror.Places() + nBase, view.points, IN_SQUARED, &view.worlds);
-            for (; nIn; nIn &= nIn - 1)
-                NearEntity<K, B_TARGET>(pPlayer, nBase + StreamSweep::LowestBit(nIn));
-        }
+            for (uint32_t nIn = aIns[w]; nIn; nIn &= nIn - 1)
+                NearEntity<K, B_TARGET>(pPlayer, w * 32 + StreamSweep::LowestBit(nIn));
         return;
     }
 

@@ -327,7 +327,8 @@ private:
         static constexpr int WORDS = Mirror::WORDS;
         CSpatialGrid m_Grid;
         Mirror m_Mirror;
-        uint32_t m_aSees[MAX_VIEWERS][WORDS] = {}; // row viewer, bit entity
+        uint32_t m_aSees[MAX_VIEWERS][WORDS] = {};             // row viewer, bit entity
+        uint32_t m_aHeld[MAX_VIEWERS][(WORDS + 31) / 32] = {}; // bit w: word w of the row is not zero
     };
 
     template <class K> using StateOf = std::conditional_t<K::LIST == PlayerKind::LIST, PlayerState, TEntityState<K>>;
@@ -504,6 +505,8 @@ private:
             return false;
         StateOf<K>& state = State<K>();
         SetBit(state.m_aSees[nViewer], nEntity);
+        if constexpr (K::LIST != PlayerKind::LIST)
+            SetBit(state.m_aHeld[nViewer], nEntity >> 5);
         if constexpr (K::LIST == PlayerKind::LIST)
         {
             // A node still listed from an earlier stream-in keeps its place.
@@ -522,7 +525,30 @@ private:
     {
         if (!IsViewerId(nViewer) || !IsEntityId<K>(nEntity))
             return;
-        ClearBit(State<K>().m_aSees[nViewer], nEntity);
+        StateOf<K>& state = State<K>();
+        ClearBit(state.m_aSees[nViewer], nEntity);
+        if constexpr (K::LIST != PlayerKind::LIST)
+        {
+            if (!state.m_aSees[nViewer][nEntity >> 5])
+                ClearBit(state.m_aHeld[nViewer], nEntity >> 5);
+        }
+    }
+
+    // Nothing of the kind on record for the viewer any more.
+    template <class K> void ClearRow(int nViewer)
+    {
+        ZeroRow(State<K>().m_aSees[nViewer]);
+        if constexpr (K::LIST != PlayerKind::LIST)
+            ZeroRow(State<K>().m_aHeld[nViewer]);
+    }
+
+    // fn(word) for the words of the viewer's row that hold an id, ascending.
+    template <class K, class TFn> void ForEachHeldWord(int nViewer, TFn&& fn)
+    {
+        const auto& aHeld = State<K>().m_aHeld[nViewer];
+        for (size_t h = 0; h < sizeof(aHeld) / sizeof(aHeld[0]); h++)
+            for (uint32_t nWords = aHeld[h]; nWords; nWords &= nWords - 1)
+                fn(static_cast<int>(h * 32) + StreamSweep::LowestBit(nWords));
     }
 
     template <class K> bool SeesAnOccupant(int nViewer, const typename K::Entity& vehicle) const
@@ -557,16 +583,49 @@ private:
 
     // --- Passes' pieces (streampasses.h). --------------------------------------
 
+    // A range of grid cells, both ends included.
+    struct SBox
+    {
+        int nColumn0 = 0, nColumn1 = -1, nRow0 = 0, nRow1 = -1;
+    };
+
+    // What one evaluation judged of one kind: what goes out for him, and what
+    // his own grid query streams in, valid while no plugin code has run since.
+    template <class K> struct TFinds
+    {
+        static constexpr int WORDS = TEntityState<K>::WORDS;
+        uint32_t nCalls = 0; // m_nOutsideCalls when judged
+        bool bOwnIn = false; // aOwnIn holds his own query's finds
+        uint32_t aOut[WORDS];
+        uint32_t aOwnIn[WORDS];
+    };
+
+    struct SEvaluation
+    {
+        std::tuple<TFinds<VehicleKind>, TFinds<PickupKind>, TFinds<ObjectKind>, TFinds<CheckpointKind>,
+                   TFinds<SphereKind>>
+            finds;
+        template <class K> TFinds<K>& Of() { return std::get<TFinds<K>>(finds); }
+    };
+
     template <class K> SView ViewOf(const Player* pPlayer, bool bOwn, bool bTarget);
+    template <class K> SBox BoxAround(const CVector& vecCentre);
+    template <class K> bool IsDense(const SBox& box);
+    template <class K> void SweepIns(const uint32_t* pSees, const SView& view, const SBox& box, uint32_t* pIns);
+    template <class K> void Judge(Player* pPlayer, TFinds<K>& finds);
+    template <class K> void JudgeAndStreamOut(Player* pPlayer, SEvaluation& evaluation);
+
     template <class K> uint32_t InReach(int nWord, uint32_t nIds, const SView& view, float fRangeSquared, bool bWorlds);
-    template <class K>
-    void OutOfReach(const uint32_t* pSees, const SView& view, float fRangeSquared, bool bWorlds, uint32_t* pOut);
+    template <class K> void OutOfReach(int nViewer, const SView& view, float fRangeSquared, bool bWorlds,
+                                       uint32_t* pOut, const uint32_t* pJudged);
     template <class K> void StreamOutOfReach(Player* pPlayer, bool bTargetOnly);
     template <class K> void StreamOutFound(Player* pPlayer, int nEntity);
     void WalkViewers(Player* pPlayer);
     void DropPlayersOfOtherWorlds(Player* pPlayer);
-    bool WalkVehicles(Player* pPlayer);
-    template <bool B_TARGET> void QueryAll(Player* pPlayer, const CVector& vecCentre);
+    bool WalkVehicles(Player* pPlayer, SEvaluation& evaluation);
+    template <bool B_TARGET> void QueryAll(Player* pPlayer, const CVector& vecCentre, SEvaluation* pEvaluation);
+    template <class K, bool B_TARGET>
+    void QueryKind(Player* pPlayer, const CVector& vecCentre, SEvaluation* pEvaluation);
     template <class K, bool B_TARGET> void Query(Player* pPlayer, const CVector& vecCentre);
     template <bool B_TARGET> void QueryPlayers(Player* pPlayer, const CVector& vecCentre);
     template <class K, bool B_TARGET> void NearEntity(Player* pPlayer, int nEntity);
@@ -591,4 +650,5 @@ private:
                TEntityState<CheckpointKind>, TEntityState<SphereKind>>
         m_Kinds;
     TWorldKeys<TEnv> m_WorldKeys;
+    uint32_t m_nOutsideCalls = 0; // seat releases and sync hand-overs the evaluations made: plugin code may run
 };
