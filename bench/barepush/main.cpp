@@ -5,9 +5,13 @@
 // big-endian set id, that many SHA-1 digests) with the stock FileListTransfer
 // and its stock reader: the files it knows pushed by reference, in parts of
 // 1 MiB on ordering channel 1 with HIGH_PRIORITY, as the server pushes them.
-// It checks nothing else and keeps no limits. It ends after --seconds or on
-// SIGINT/SIGTERM.
+// It checks nothing else and keeps no limits. Like the server's tick, each
+// loop drains RakNet and then sleeps 5 ms; once a second it
+// prints "loop <CLOCK_MONOTONIC ms> <loops> <microseconds spent draining>",
+// the figure the server reports as "Packet processing". It ends after
+// --seconds or on SIGINT/SIGTERM.
 #include <signal.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -119,13 +123,16 @@ int main(int argc, char** argv)
     std::printf("orvx-barepush listening on 127.0.0.1:%d, %zu files\n", nPort, files.size());
     std::fflush(stdout);
 
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(nSeconds);
-    while (!g_bStop && std::chrono::steady_clock::now() < end)
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::seconds(nSeconds);
+    auto nextReport = Clock::now() + std::chrono::seconds(1);
+    uint64_t nLoops = 0;
+    uint64_t nDrainUs = 0;
+    while (!g_bStop && Clock::now() < end)
     {
-        bool bAny = false;
+        const auto drainStart = Clock::now();
         while (RakNet::Packet* pPacket = pPeer->Receive())
         {
-            bAny = true;
             if (pPacket->length >= 4 && pPacket->data[0] == ID_FILE_REQUEST)
             {
                 const size_t nCount = pPacket->data[1];
@@ -144,8 +151,22 @@ int main(int argc, char** argv)
             }
             pPeer->DeallocatePacket(pPacket);
         }
-        if (!bAny)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto drainEnd = Clock::now();
+        nDrainUs +=
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(drainEnd - drainStart).count());
+        nLoops++;
+        if (drainEnd >= nextReport)
+        {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("loop %.3f %llu %llu\n", static_cast<double>(now.tv_sec) * 1000.0 + now.tv_nsec / 1e6,
+                        static_cast<unsigned long long>(nLoops), static_cast<unsigned long long>(nDrainUs));
+            std::fflush(stdout);
+            nLoops = 0;
+            nDrainUs = 0;
+            nextReport = drainEnd + std::chrono::seconds(1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
     pPeer->Shutdown(100);

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,6 +46,7 @@ constexpr double REPORT_WAIT_LIMIT_S = 65.0;
 constexpr const char* BENCH_PLUGIN_NAME = "benchmode";
 constexpr const char* BENCH_LOG_FILE = "benchmode.txt";
 constexpr const char* PACKET_STAGE = "Packet processing";
+constexpr int BARE_IDLE_SECONDS = 10;
 
 struct SOptions
 {
@@ -77,11 +79,34 @@ struct STargetFigures
     uint64_t nBytes = 0;
     std::vector<SClientFigures> clients;
     SProcSample idle, end;
-    // Server only: the reports of an idle window and of a pushing window.
+    // The server's reports of an idle window and of a pushing window; for the
+    // bare push, its drain time over the same two phases.
     bool bHaveReports = false;
     SStageReport idleReport, pushReport;
     double fPushStartMs = 0.0;
+    double fIdleDrainUs = -1.0, fPushDrainUs = -1.0; // per loop, bare push only
 };
+
+// Mean drain time per loop from the bare push's "loop" lines in a window.
+double DrainPerLoopUs(const std::string& strOutput, double fFromMs, double fToMs)
+{
+    std::istringstream lines(strOutput);
+    std::string strLine;
+    uint64_t nLoops = 0, nUs = 0;
+    while (std::getline(lines, strLine))
+    {
+        std::istringstream words(strLine);
+        std::string strWord;
+        double fAtMs = 0.0;
+        uint64_t nLineLoops = 0, nLineUs = 0;
+        if (!(words >> strWord >> fAtMs >> nLineLoops >> nLineUs) || strWord != "loop")
+            continue;
+        // A line covers the second before its time.
+        if (fAtMs - 1000.0 >= fFromMs && fAtMs <= fToMs)
+            nLoops += nLineLoops, nUs += nLineUs;
+    }
+    return nLoops ? static_cast<double>(nUs) / static_cast<double>(nLoops) : -1.0;
+}
 
 void Usage()
 {
@@ -303,14 +328,19 @@ STargetFigures RunBare(const SRun& run, const std::vector<SStoreFile>& store, co
     CDownloadLoad load(LoadFor(run, store, nPort, false));
     if (!load.Connect(CONNECT_TIMEOUT_MS))
         figures.notes.push_back(std::to_string(load.Connected()) + " clients connected");
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const double fIdleStartMs = MonotonicMs();
+    std::this_thread::sleep_for(std::chrono::seconds(BARE_IDLE_SECONDS));
     figures.idle = ReadProcSample(process.Pid());
+    figures.fPushStartMs = MonotonicMs();
     std::printf("  bare push: %d clients connected; pushing for %.0f s...\n", load.Connected(), options.fBareSeconds);
     std::fflush(stdout);
     const auto end =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.fBareSeconds));
     Push(load, figures, [&] { return Clock::now() >= end || !process.IsRunning(); });
     figures.end = ReadProcSample(process.Pid());
+    const double fPushEndMs = MonotonicMs();
+    figures.fIdleDrainUs = DrainPerLoopUs(process.Stdout(), fIdleStartMs, figures.fPushStartMs);
+    figures.fPushDrainUs = DrainPerLoopUs(process.Stdout(), figures.fPushStartMs, fPushEndMs);
     load.Stop();
     figures.clients = load.Figures();
     figures.bLoaded = process.IsRunning();
@@ -395,6 +425,9 @@ void PrintRun(const SRun& run, const STargetFigures& server, const STargetFigure
     }
     else
         std::printf("%-18s n/a (no report windows of both kinds)\n", PACKET_STAGE);
+    if (bare.fIdleDrainUs > 0.0 && bare.fPushDrainUs >= 0.0)
+        std::printf("%-18s bare push draining RakNet: %.2f us per loop pushing, %.2f us idle: ratio %.2f\n", "",
+                    bare.fPushDrainUs, bare.fIdleDrainUs, bare.fPushDrainUs / bare.fIdleDrainUs);
 }
 }
 
