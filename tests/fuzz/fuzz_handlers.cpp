@@ -11,9 +11,9 @@
 
 namespace
 {
-// Building a server costs about a millisecond; between rebuilds each input
+// Building a server costs a few milliseconds; between rebuilds each input
 // starts from the baseline restored, which keeps runs fast.
-constexpr int REBUILD_EVERY = 256;
+constexpr int REBUILD_EVERY = 1024;
 constexpr int FULL_SWEEP_EVERY = 4096;
 int s_nInputs = 0;
 }

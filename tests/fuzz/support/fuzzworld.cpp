@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "BitStream.h"
 #include "core/pluginmanager.h"
@@ -154,13 +153,26 @@ const SBaselineVehicle BASELINE_VEHICLES[] = {
 
 // What a script can change of a vehicle, read through its getters: equal
 // prints mean the vehicle is as it was built.
-std::vector<uint8_t> VehiclePrint(const CVehicle& vehicle)
+struct SVehiclePrint
 {
-    std::vector<uint8_t> print;
+    uint8_t aBytes[256] = {};
+    size_t nSize = 0;
+    bool operator==(const SVehiclePrint& other) const
+    {
+        return nSize == other.nSize && memcmp(aBytes, other.aBytes, nSize) == 0;
+    }
+};
+
+SVehiclePrint VehiclePrint(const CVehicle& vehicle)
+{
+    SVehiclePrint print;
     auto add = [&print](const auto& value)
     {
         const uint8_t* pBytes = reinterpret_cast<const uint8_t*>(&value);
-        print.insert(print.end(), pBytes, pBytes + sizeof(value));
+        if (print.nSize + sizeof(value) > sizeof(print.aBytes))
+            FuzzFail("a vehicle's print outgrows its buffer");
+        memcpy(print.aBytes + print.nSize, pBytes, sizeof(value));
+        print.nSize += sizeof(value);
     };
     int nColour1, nColour2;
     vehicle.GetColours(nColour1, nColour2);
@@ -195,7 +207,7 @@ std::vector<uint8_t> VehiclePrint(const CVehicle& vehicle)
     return print;
 }
 
-std::vector<uint8_t> s_aVehiclePrints[sizeof(BASELINE_VEHICLES) / sizeof(BASELINE_VEHICLES[0])];
+SVehiclePrint s_aVehiclePrints[sizeof(BASELINE_VEHICLES) / sizeof(BASELINE_VEHICLES[0])];
 
 // Each entity kind adds its baseline entities here, and RestoreEntities
 // makes them anew when a script changed them; its pool's check goes into
@@ -221,7 +233,7 @@ bool AreEntitiesAsBuilt()
     for (int i = 0; i < nLive; i++)
     {
         const CVehicle* pVehicle = pVehicles->Get(CVehiclePool::FIRST_ID + i);
-        if (!pVehicle || VehiclePrint(*pVehicle) != s_aVehiclePrints[i])
+        if (!pVehicle || !(VehiclePrint(*pVehicle) == s_aVehiclePrints[i]))
             return false;
     }
     return true;
