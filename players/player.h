@@ -213,6 +213,12 @@ public:
     bool IsSurfing(int nSurfID) const { return m_nSurfID == nSurfID; }
     uint16_t GetSurfID() const { return m_nSurfID; }
     uint8_t GetSyncKind() const { return m_nSyncKind; }
+    // What his last on-foot and aim sync reported.
+    uint8_t GetOnFootFlags() const { return m_nOnFootFlags; }
+    uint8_t GetOnFootCode() const { return m_nOnFootCode; }
+    uint16_t GetKeys() const { return m_nKeys; }
+    const CVector& GetAimDirection() const { return m_vecAimDirection; }
+    const CVector& GetAimPosition() const { return m_vecAimPosition; }
     void RelaySync();
     void SendRadarPositions();
     void Process();

@@ -23,8 +23,73 @@ int32_t SendColouredMessage(int32_t nPlayerId, uint32_t nColour, const char* szF
 int32_t SendStyledMessage(int32_t nPlayerId, int32_t nStyle, const char* szFormat, ...)
     __attribute__((format(printf, 3, 4)));
 
-// Server settings and control.
+// Server settings and control, world bounds, auxiliary block, game clock and
+// game settings, world option bits (slots 12-42, 45-74, 345-346).
+int32_t SetServerName(const char* szName);
+int32_t GetServerName(char* szBuffer, int32_t nSize);
+int32_t SetMaxPlayers(int32_t nMaxPlayers);
+int32_t GetMaxPlayers();
+int32_t SetServerPassword(const char* szPassword);
+int32_t GetServerPassword(char* szBuffer, int32_t nSize);
+int32_t SetGameModeText(const char* szText);
+int32_t GetGameModeText(char* szBuffer, int32_t nSize);
 int32_t ShutdownServer();
+int32_t SetWorldBounds(float fMaxX, float fMinX, float fMaxY, float fMinY);
+int32_t GetWorldBounds(float* pMaxX, float* pMinX, float* pMaxY, float* pMinY);
+int32_t SetAuxSettings(int32_t nAux1, int32_t nAux2, float fAux3, float fAux4, int32_t nAux5, int32_t nAux6,
+                       int32_t nAux7);
+int32_t GetAuxSettings(int32_t* pAux1, int32_t* pAux2, float* pAux3, float* pAux4, int32_t* pAux5, int32_t* pAux6,
+                       int32_t* pAux7);
+int32_t SetTimeRate(int32_t nRate);
+int32_t GetTimeRate();
+int32_t SetGameHour(int32_t nHour);
+int32_t GetGameHour();
+int32_t SetGameMinute(int32_t nMinute);
+int32_t GetGameMinute();
+int32_t SetClockExtra(int32_t nValue);
+int32_t GetClockExtra();
+int32_t SetGameFloat1(float fValue);
+float GetGameFloat1();
+int32_t SetGameFloat2(float fValue);
+float GetGameFloat2();
+int32_t SetGameFloat3(float fValue);
+float GetGameFloat3();
+int32_t SetGameFloat4(float fValue);
+float GetGameFloat4();
+int32_t SetGameByte(int32_t nValue);
+int32_t GetGameByte();
+int32_t SetServerOptionBit0(int32_t bEnable);
+int32_t GetServerOptionBit0();
+int32_t SetServerOptionBit1(int32_t bEnable);
+int32_t GetServerOptionBit1();
+int32_t SetServerOptionBit2(int32_t bEnable);
+int32_t GetServerOptionBit2();
+int32_t SetServerOptionBit3(int32_t bEnable);
+int32_t GetServerOptionBit3();
+int32_t SetServerOptionBit4(int32_t bEnable);
+int32_t GetServerOptionBit4();
+int32_t SetServerOptionBit5(int32_t bEnable);
+int32_t GetServerOptionBit5();
+int32_t SetServerOptionBit6(int32_t bEnable);
+int32_t GetServerOptionBit6();
+int32_t SetServerOptionBit7(int32_t bEnable);
+int32_t GetServerOptionBit7();
+int32_t SetServerOptionBit8(int32_t bEnable);
+int32_t GetServerOptionBit8();
+int32_t SetServerOptionBit9(int32_t bEnable);
+int32_t GetServerOptionBit9();
+int32_t SetServerOptionBit10(int32_t bEnable);
+int32_t GetServerOptionBit10();
+int32_t SetServerOptionBit14(int32_t bEnable);
+int32_t GetServerOptionBit14();
+int32_t SetServerOptionBit11(int32_t bEnable);
+int32_t GetServerOptionBit11();
+int32_t SetServerOptionBit12(int32_t bEnable);
+int32_t GetServerOptionBit12();
+int32_t SetServerOptionBit13(int32_t bEnable);
+int32_t GetServerOptionBit13();
+int32_t SetServerOptionBit15(int32_t bEnable);
+int32_t GetServerOptionBit15();
 
 // Content: weapon data overrides, key binds, map markers, screen images and
 // texts, radio streams (slots 86-117).
@@ -103,7 +168,8 @@ int32_t GetPlayerSpectateTarget(int32_t nPlayerId);
 int32_t SetPlayerSpectateTarget(int32_t nPlayerId, int32_t nTargetId);
 
 // Player life: switches, explosions and sounds, classes, appearance, spawning,
-// money, health and movement, option flags, weapons, camera, relayed event.
+// money, health and movement, option flags, weapons, camera, relayed event,
+// last sync values.
 int32_t SetJoinMessages(int32_t bEnable);
 int32_t GetJoinMessages();
 int32_t SetDeathMessages(int32_t bEnable);
@@ -276,4 +342,10 @@ int32_t SetInstHandlingRule(int32_t nVehicleId, int32_t nRule, double dValue);
 double GetInstHandlingRule(int32_t nVehicleId, int32_t nRule);
 int32_t ResetInstHandlingRule(int32_t nVehicleId, int32_t nRule);
 int32_t ResetInstHandlingRules(int32_t nVehicleId);
+int32_t GetPlayerOnFootFlag0(int32_t nPlayerId);
+int32_t GetPlayerOnFootFlag1(int32_t nPlayerId);
+int32_t GetPlayerOnFootCode(int32_t nPlayerId);
+int32_t GetPlayerKeys(int32_t nPlayerId);
+int32_t GetPlayerAimDirection(int32_t nPlayerId, float* pX, float* pY, float* pZ);
+int32_t GetPlayerAimPosition(int32_t nPlayerId, float* pX, float* pY, float* pZ);
 }

@@ -1,6 +1,7 @@
 // Player slots of the player's life: appearance, spawning and classes,
 // money and score, health and movement, option flags, weapons, camera, the
-// relayed event, and the server-wide switches, explosions and sounds.
+// relayed event, his last sync values, and the server-wide switches,
+// explosions and sounds.
 #include "core/server.h"
 #include "players/player.h"
 #include "players/playerlife.h"
@@ -31,10 +32,19 @@ bool IsFinitePoint(float fX, float fY, float fZ)
     return IsFiniteFloat(fX) && IsFiniteFloat(fY) && IsFiniteFloat(fZ);
 }
 
-// Out-pointers of an absent player receive 0.0, null ones are skipped.
-int32_t ReadVector(int32_t nPlayerId, float* pX, float* pY, float* pZ, const CVector& (CPlayer::*pfnGet)() const)
+enum class EAbsentOut : uint8_t
+{
+    Zero,     // an absent player's out-pointers receive 0.0
+    Untouched // nothing is written for an absent player
+};
+
+// A vector into three out-pointers; null ones are skipped.
+int32_t ReadVector(int32_t nPlayerId, float* pX, float* pY, float* pZ, const CVector& (CPlayer::*pfnGet)() const,
+                   EAbsentOut eAbsent = EAbsentOut::Zero)
 {
     const CPlayer* pPlayer = FindPlayer(nPlayerId);
+    if (!pPlayer && eAbsent == EAbsentOut::Untouched)
+        return 0;
     const CVector vecValue = pPlayer ? (pPlayer->*pfnGet)() : CVector();
     if (pX)
         *pX = vecValue.x;
@@ -444,5 +454,37 @@ int32_t IsPlayerCameraControlled(int32_t nPlayerId)
 int32_t SendPlayerEvent167(int32_t nPlayerId, int32_t nA, int32_t nB)
 {
     return ActOn(nPlayerId, [&](CPlayer* p) { p->BroadcastEvent167(nA, nB); });
+}
+
+// Last sync values.
+
+int32_t GetPlayerOnFootFlag0(int32_t nPlayerId)
+{
+    return ReadFrom(nPlayerId, 0, [](const CPlayer* p) { return p->GetOnFootFlags() & 0x01; });
+}
+
+int32_t GetPlayerOnFootFlag1(int32_t nPlayerId)
+{
+    return ReadFrom(nPlayerId, 0, [](const CPlayer* p) { return (p->GetOnFootFlags() >> 1) & 0x01; });
+}
+
+int32_t GetPlayerOnFootCode(int32_t nPlayerId)
+{
+    return ReadFrom(nPlayerId, -1, [](const CPlayer* p) { return p->GetOnFootCode(); });
+}
+
+int32_t GetPlayerKeys(int32_t nPlayerId)
+{
+    return ReadFrom(nPlayerId, -1, [](const CPlayer* p) { return p->GetKeys(); });
+}
+
+int32_t GetPlayerAimDirection(int32_t nPlayerId, float* pX, float* pY, float* pZ)
+{
+    return ReadVector(nPlayerId, pX, pY, pZ, &CPlayer::GetAimDirection, EAbsentOut::Untouched);
+}
+
+int32_t GetPlayerAimPosition(int32_t nPlayerId, float* pX, float* pY, float* pZ)
+{
+    return ReadVector(nPlayerId, pX, pY, pZ, &CPlayer::GetAimPosition, EAbsentOut::Untouched);
 }
 }

@@ -49,77 +49,77 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.SendStyledMessage = PluginApi::SendStyledMessage;         // 11
 
     // Server settings and control
-    Unbuilt<0>(t.SetServerName);                                // 12
-    Unbuilt<0>(t.GetServerName);                                // 13
-    Unbuilt<0>(t.SetMaxPlayers);                                // 14
-    Unbuilt<0>(t.GetMaxPlayers);                                // 15
-    Unbuilt<0>(t.SetServerPassword);                            // 16
-    Unbuilt<0>(t.GetServerPassword);                            // 17
-    Unbuilt<0>(t.SetGameModeText);                              // 18
-    Unbuilt<0>(t.GetGameModeText);                              // 19
+    t.SetServerName = PluginApi::SetServerName;                 // 12
+    t.GetServerName = PluginApi::GetServerName;                 // 13
+    t.SetMaxPlayers = PluginApi::SetMaxPlayers;                 // 14
+    t.GetMaxPlayers = PluginApi::GetMaxPlayers;                 // 15
+    t.SetServerPassword = PluginApi::SetServerPassword;         // 16
+    t.GetServerPassword = PluginApi::GetServerPassword;         // 17
+    t.SetGameModeText = PluginApi::SetGameModeText;             // 18
+    t.GetGameModeText = PluginApi::GetGameModeText;             // 19
     t.ShutdownServer = PluginApi::ShutdownServer;               // 20
 
     // World bounds and auxiliary settings
-    Unbuilt<0>(t.SetWorldBounds);                               // 21
-    Unbuilt<0>(t.GetWorldBounds);                               // 22
-    Unbuilt<0>(t.SetAuxSettings);                               // 23
-    Unbuilt<0>(t.GetAuxSettings);                               // 24
+    t.SetWorldBounds = PluginApi::SetWorldBounds; // 21
+    t.GetWorldBounds = PluginApi::GetWorldBounds; // 22
+    t.SetAuxSettings = PluginApi::SetAuxSettings; // 23
+    t.GetAuxSettings = PluginApi::GetAuxSettings; // 24
 
     // Game clock and game settings
-    Unbuilt<0>(t.SetTimeRate);                                  // 25
-    Unbuilt<0>(t.GetTimeRate);                                  // 26
-    Unbuilt<0>(t.SetGameHour);                                  // 27
-    Unbuilt<0>(t.GetGameHour);                                  // 28
-    Unbuilt<0>(t.SetGameMinute);                                // 29
-    Unbuilt<0>(t.GetGameMinute);                                // 30
-    Unbuilt<0>(t.SetClockExtra);                                // 31
-    Unbuilt<0>(t.GetClockExtra);                                // 32
-    Unbuilt<0>(t.SetGameFloat1);                                // 33
-    Unbuilt<0>(t.GetGameFloat1);                                // 34
-    Unbuilt<0>(t.SetGameFloat2);                                // 35
-    Unbuilt<0>(t.GetGameFloat2);                                // 36
-    Unbuilt<0>(t.SetGameFloat3);                                // 37
-    Unbuilt<0>(t.GetGameFloat3);                                // 38
-    Unbuilt<0>(t.SetGameFloat4);                                // 39
-    Unbuilt<0>(t.GetGameFloat4);                                // 40
-    Unbuilt<0>(t.SetGameByte);                                  // 41
-    Unbuilt<0>(t.GetGameByte);                                  // 42
+    t.SetTimeRate = PluginApi::SetTimeRate;     // 25
+    t.GetTimeRate = PluginApi::GetTimeRate;     // 26
+    t.SetGameHour = PluginApi::SetGameHour;     // 27
+    t.GetGameHour = PluginApi::GetGameHour;     // 28
+    t.SetGameMinute = PluginApi::SetGameMinute; // 29
+    t.GetGameMinute = PluginApi::GetGameMinute; // 30
+    t.SetClockExtra = PluginApi::SetClockExtra; // 31
+    t.GetClockExtra = PluginApi::GetClockExtra; // 32
+    t.SetGameFloat1 = PluginApi::SetGameFloat1; // 33
+    t.GetGameFloat1 = PluginApi::GetGameFloat1; // 34
+    t.SetGameFloat2 = PluginApi::SetGameFloat2; // 35
+    t.GetGameFloat2 = PluginApi::GetGameFloat2; // 36
+    t.SetGameFloat3 = PluginApi::SetGameFloat3; // 37
+    t.GetGameFloat3 = PluginApi::GetGameFloat3; // 38
+    t.SetGameFloat4 = PluginApi::SetGameFloat4; // 39
+    t.GetGameFloat4 = PluginApi::GetGameFloat4; // 40
+    t.SetGameByte = PluginApi::SetGameByte;     // 41
+    t.GetGameByte = PluginApi::GetGameByte;     // 42
 
     // Vehicle respawn height
     t.SetVehicleRespawnHeight = PluginApi::SetVehicleRespawnHeight; // 43
     t.GetVehicleRespawnHeight = PluginApi::GetVehicleRespawnHeight; // 44
 
     // World option bits (slot order 0..10, 14, 11, 12, 13; bit 15 is at 345)
-    Unbuilt<0>(t.SetServerOptionBit0);                          // 45
-    Unbuilt<0>(t.GetServerOptionBit0);                          // 46
-    Unbuilt<0>(t.SetServerOptionBit1);                          // 47
-    Unbuilt<0>(t.GetServerOptionBit1);                          // 48
-    Unbuilt<0>(t.SetServerOptionBit2);                          // 49
-    Unbuilt<0>(t.GetServerOptionBit2);                          // 50
-    Unbuilt<0>(t.SetServerOptionBit3);                          // 51
-    Unbuilt<0>(t.GetServerOptionBit3);                          // 52
-    Unbuilt<0>(t.SetServerOptionBit4);                          // 53
-    Unbuilt<0>(t.GetServerOptionBit4);                          // 54
-    Unbuilt<0>(t.SetServerOptionBit5);                          // 55
-    Unbuilt<0>(t.GetServerOptionBit5);                          // 56
-    Unbuilt<0>(t.SetServerOptionBit6);                          // 57
-    Unbuilt<0>(t.GetServerOptionBit6);                          // 58
-    Unbuilt<0>(t.SetServerOptionBit7);                          // 59
-    Unbuilt<0>(t.GetServerOptionBit7);                          // 60
-    Unbuilt<0>(t.SetServerOptionBit8);                          // 61
-    Unbuilt<0>(t.GetServerOptionBit8);                          // 62
-    Unbuilt<0>(t.SetServerOptionBit9);                          // 63
-    Unbuilt<0>(t.GetServerOptionBit9);                          // 64
-    Unbuilt<0>(t.SetServerOptionBit10);                         // 65
-    Unbuilt<0>(t.GetServerOptionBit10);                         // 66
-    Unbuilt<0>(t.SetServerOptionBit14);                         // 67
-    Unbuilt<0>(t.GetServerOptionBit14);                         // 68
-    Unbuilt<0>(t.SetServerOptionBit11);                         // 69
-    Unbuilt<0>(t.GetServerOptionBit11);                         // 70
-    Unbuilt<0>(t.SetServerOptionBit12);                         // 71
-    Unbuilt<0>(t.GetServerOptionBit12);                         // 72
-    Unbuilt<0>(t.SetServerOptionBit13);                         // 73
-    Unbuilt<0>(t.GetServerOptionBit13);                         // 74
+    t.SetServerOptionBit0 = PluginApi::SetServerOptionBit0;   // 45
+    t.GetServerOptionBit0 = PluginApi::GetServerOptionBit0;   // 46
+    t.SetServerOptionBit1 = PluginApi::SetServerOptionBit1;   // 47
+    t.GetServerOptionBit1 = PluginApi::GetServerOptionBit1;   // 48
+    t.SetServerOptionBit2 = PluginApi::SetServerOptionBit2;   // 49
+    t.GetServerOptionBit2 = PluginApi::GetServerOptionBit2;   // 50
+    t.SetServerOptionBit3 = PluginApi::SetServerOptionBit3;   // 51
+    t.GetServerOptionBit3 = PluginApi::GetServerOptionBit3;   // 52
+    t.SetServerOptionBit4 = PluginApi::SetServerOptionBit4;   // 53
+    t.GetServerOptionBit4 = PluginApi::GetServerOptionBit4;   // 54
+    t.SetServerOptionBit5 = PluginApi::SetServerOptionBit5;   // 55
+    t.GetServerOptionBit5 = PluginApi::GetServerOptionBit5;   // 56
+    t.SetServerOptionBit6 = PluginApi::SetServerOptionBit6;   // 57
+    t.GetServerOptionBit6 = PluginApi::GetServerOptionBit6;   // 58
+    t.SetServerOptionBit7 = PluginApi::SetServerOptionBit7;   // 59
+    t.GetServerOptionBit7 = PluginApi::GetServerOptionBit7;   // 60
+    t.SetServerOptionBit8 = PluginApi::SetServerOptionBit8;   // 61
+    t.GetServerOptionBit8 = PluginApi::GetServerOptionBit8;   // 62
+    t.SetServerOptionBit9 = PluginApi::SetServerOptionBit9;   // 63
+    t.GetServerOptionBit9 = PluginApi::GetServerOptionBit9;   // 64
+    t.SetServerOptionBit10 = PluginApi::SetServerOptionBit10; // 65
+    t.GetServerOptionBit10 = PluginApi::GetServerOptionBit10; // 66
+    t.SetServerOptionBit14 = PluginApi::SetServerOptionBit14; // 67
+    t.GetServerOptionBit14 = PluginApi::GetServerOptionBit14; // 68
+    t.SetServerOptionBit11 = PluginApi::SetServerOptionBit11; // 69
+    t.GetServerOptionBit11 = PluginApi::GetServerOptionBit11; // 70
+    t.SetServerOptionBit12 = PluginApi::SetServerOptionBit12; // 71
+    t.GetServerOptionBit12 = PluginApi::GetServerOptionBit12; // 72
+    t.SetServerOptionBit13 = PluginApi::SetServerOptionBit13; // 73
+    t.GetServerOptionBit13 = PluginApi::GetServerOptionBit13; // 74
 
     // Announcement switches and the default of player option bit 8
     t.SetJoinMessages = PluginApi::SetJoinMessages;             // 75
@@ -256,12 +256,12 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetPlayerAlpha = PluginApi::GetPlayerAlpha;               // 180
 
     // Players: last sync values
-    Unbuilt<0>(t.GetPlayerOnFootFlag0);                         // 181
-    Unbuilt<0>(t.GetPlayerOnFootFlag1);                         // 182
-    Unbuilt<-1>(t.GetPlayerOnFootCode);                         // 183
-    Unbuilt<-1>(t.GetPlayerKeys);                               // 184
-    Unbuilt<0>(t.GetPlayerAimDirection);                        // 185
-    Unbuilt<0>(t.GetPlayerAimPosition);                         // 186
+    t.GetPlayerOnFootFlag0 = PluginApi::GetPlayerOnFootFlag0;   // 181
+    t.GetPlayerOnFootFlag1 = PluginApi::GetPlayerOnFootFlag1;   // 182
+    t.GetPlayerOnFootCode = PluginApi::GetPlayerOnFootCode;     // 183
+    t.GetPlayerKeys = PluginApi::GetPlayerKeys;                 // 184
+    t.GetPlayerAimDirection = PluginApi::GetPlayerAimDirection; // 185
+    t.GetPlayerAimPosition = PluginApi::GetPlayerAimPosition;   // 186
 
     // Players: vehicle seat
     t.PutPlayerInVehicle = PluginApi::PutPlayerInVehicle;       // 187
@@ -438,8 +438,8 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetObjectReportBit1);                          // 344
 
     // World option bit 15
-    Unbuilt<0>(t.SetServerOptionBit15);                         // 345
-    Unbuilt<0>(t.GetServerOptionBit15);                         // 346
+    t.SetServerOptionBit15 = PluginApi::SetServerOptionBit15; // 345
+    t.GetServerOptionBit15 = PluginApi::GetServerOptionBit15; // 346
 
     // Vehicle flag bit 3
     t.SetVehicleFlagBit3 = PluginApi::SetVehicleFlagBit3;       // 347

@@ -129,8 +129,9 @@ inline std::string JoinLines(const std::vector<std::string>& lines)
 class CLifeTest : public testing::Test
 {
 protected:
-    // strInit: driver commands run at initialisation, one a line.
-    void StartServer(const std::string& strInit = "", const std::string& strConfig = "")
+    // strInit: driver commands run at initialisation, one a line; args: the command line.
+    void StartServer(const std::string& strInit = "", const std::string& strConfig = "",
+                     std::vector<std::string> args = {})
     {
         namespace fs = std::filesystem;
         m_nPort = CServerProcess::FreeUdpPort();
@@ -144,7 +145,7 @@ protected:
         m_Server.WriteFile("lifedriver.init", strInit);
         m_Server.WriteFile("server.cfg", "port " + std::to_string(m_nPort) + "\nplugins recorder lifedriver" +
                                              (m_bRecorderAfter ? " after" : "") + "\n" + strConfig);
-        ASSERT_TRUE(m_Server.Start());
+        ASSERT_TRUE(m_Server.Start(std::move(args)));
         ASSERT_TRUE(m_Server.WaitForOutput("** Started Orvex 0.4 Server **", START_TIMEOUT_MS)) << m_Server.Stdout();
         ASSERT_TRUE(WaitFor([&] { return Events().find("OnServerInitialise") != std::string::npos; }));
     }

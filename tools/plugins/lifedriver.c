@@ -36,6 +36,7 @@
 #define MAX_ARGS 16
 #define MARK_COLOUR 0x4D41524Bu
 #define OUT_SENTINEL 77
+#define TEXT_BUFFER_SIZE 256
 
 typedef void (*GenericFn)(void);
 
@@ -44,7 +45,11 @@ typedef void (*GenericFn)(void);
  * double, v none; "p" getters take three float out-pointers, "b" getters
  * (player id, size) a text buffer, and the
  * signatures with capitals (I int32*, U uint32*, F float*) take out-pointers
- * that start as OUT_SENTINEL and are printed after the result. */
+ * that start as OUT_SENTINEL and are printed after the result. Signatures
+ * made of out-pointers alone ("iFFFF", "iIIFFIII") take one word per pointer:
+ * "(null)" passes a null one (printed as "-"), any other word a real one.
+ * "iBi" fills a text buffer of TEXT_BUFFER_SIZE bytes, prefilled with '#', with
+ * the size given and prints "<result> [<text>] <bytes written>". */
 typedef struct DriverCall {
     const char* szName;
     const char* szSignature;
@@ -89,7 +94,7 @@ static int32_t s_nChatAnswer = 1;
 static int32_t s_nPrivateMessageAnswer = 1;
 static int32_t s_nEntryAnswer = 1;
 static int s_bActOnPoolChange;
-static DriverCall s_aCalls[256];
+static DriverCall s_aCalls[512];
 static char s_aszOnEvent[EVENT_COUNT][256]; /* "On" commands waiting for their event */
 
 /* DeleteVehicleOn: per event, -1 none, 0 the event's vehicle, else an id. */
@@ -188,6 +193,74 @@ static void FillCalls(void)
     CALL(GetHandlingRule, "dii"); CALL(ResetHandlingRule, "iii"); CALL(ResetModelHandlingRules, "ii");
     CALL(IsInstHandlingRuleSet, "iii"); CALL(SetInstHandlingRule, "iiid"); CALL(GetInstHandlingRule, "dii");
     CALL(ResetInstHandlingRule, "iii"); CALL(ResetInstHandlingRules, "ii");
+    CALL(SetServerName, "is");
+    CALL(GetServerName, "iBi");
+    CALL(SetMaxPlayers, "ii");
+    CALL(GetMaxPlayers, "i");
+    CALL(SetServerPassword, "is");
+    CALL(GetServerPassword, "iBi");
+    CALL(SetGameModeText, "is");
+    CALL(GetGameModeText, "iBi");
+    CALL(SetWorldBounds, "iffff");
+    CALL(GetWorldBounds, "iFFFF");
+    CALL(SetAuxSettings, "iiiffiii");
+    CALL(GetAuxSettings, "iIIFFIII");
+    CALL(SetTimeRate, "ii");
+    CALL(GetTimeRate, "i");
+    CALL(SetGameHour, "ii");
+    CALL(GetGameHour, "i");
+    CALL(SetGameMinute, "ii");
+    CALL(GetGameMinute, "i");
+    CALL(SetClockExtra, "ii");
+    CALL(GetClockExtra, "i");
+    CALL(SetGameFloat1, "if");
+    CALL(GetGameFloat1, "f");
+    CALL(SetGameFloat2, "if");
+    CALL(GetGameFloat2, "f");
+    CALL(SetGameFloat3, "if");
+    CALL(GetGameFloat3, "f");
+    CALL(SetGameFloat4, "if");
+    CALL(GetGameFloat4, "f");
+    CALL(SetGameByte, "ii");
+    CALL(GetGameByte, "i");
+    CALL(SetServerOptionBit0, "ii");
+    CALL(GetServerOptionBit0, "i");
+    CALL(SetServerOptionBit1, "ii");
+    CALL(GetServerOptionBit1, "i");
+    CALL(SetServerOptionBit2, "ii");
+    CALL(GetServerOptionBit2, "i");
+    CALL(SetServerOptionBit3, "ii");
+    CALL(GetServerOptionBit3, "i");
+    CALL(SetServerOptionBit4, "ii");
+    CALL(GetServerOptionBit4, "i");
+    CALL(SetServerOptionBit5, "ii");
+    CALL(GetServerOptionBit5, "i");
+    CALL(SetServerOptionBit6, "ii");
+    CALL(GetServerOptionBit6, "i");
+    CALL(SetServerOptionBit7, "ii");
+    CALL(GetServerOptionBit7, "i");
+    CALL(SetServerOptionBit8, "ii");
+    CALL(GetServerOptionBit8, "i");
+    CALL(SetServerOptionBit9, "ii");
+    CALL(GetServerOptionBit9, "i");
+    CALL(SetServerOptionBit10, "ii");
+    CALL(GetServerOptionBit10, "i");
+    CALL(SetServerOptionBit14, "ii");
+    CALL(GetServerOptionBit14, "i");
+    CALL(SetServerOptionBit11, "ii");
+    CALL(GetServerOptionBit11, "i");
+    CALL(SetServerOptionBit12, "ii");
+    CALL(GetServerOptionBit12, "i");
+    CALL(SetServerOptionBit13, "ii");
+    CALL(GetServerOptionBit13, "i");
+    CALL(SetServerOptionBit15, "ii");
+    CALL(GetServerOptionBit15, "i");
+    CALL(GetPlayerOnFootFlag0, "ii");
+    CALL(GetPlayerOnFootFlag1, "ii");
+    CALL(GetPlayerOnFootCode, "ii");
+    CALL(GetPlayerKeys, "ii");
+    CALL(GetPlayerAimDirection, "p");
+    CALL(GetPlayerAimPosition, "p");
 }
 
 static void Record(const char* szCommand, const char* szResult)
@@ -283,6 +356,59 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         snprintf(szResult, nSize, "%d %d %g %g %g %d %d %d", r, a, (double)x, (double)y, (double)z, b, c, e);
         return 1;
     }
+    if (strcmp(sig, "iBi") == 0)
+    {
+        char szBuffer[TEXT_BUFFER_SIZE];
+        int32_t nBufferSize;
+        int nWritten = 0;
+        int32_t r;
+        if (argc != 1)
+            return 0;
+        nBufferSize = (int32_t)strtol(argv[0], NULL, 0);
+        if (nBufferSize > TEXT_BUFFER_SIZE)
+            return 0;
+        memset(szBuffer, '#', sizeof(szBuffer));
+        r = ((int32_t(*)(char*, int32_t))pCall->pfn)(szBuffer, nBufferSize);
+        for (n = 0; n < TEXT_BUFFER_SIZE; n++)
+            nWritten += szBuffer[n] != '#';
+        snprintf(szResult, nSize, "%d [%s] %d", r, memchr(szBuffer, 0, sizeof(szBuffer)) ? szBuffer : "unterminated",
+                 nWritten);
+        return 1;
+    }
+    if (strcmp(sig, "iFFFF") == 0 || strcmp(sig, "iIIFFIII") == 0)
+    {
+        const int nOut = (int)strlen(sig) - 1;
+        int32_t anOut[MAX_ARGS];
+        float afOut[MAX_ARGS];
+        void* apOut[MAX_ARGS];
+        size_t nUsed;
+        int32_t r;
+        if (argc != nOut)
+            return 0;
+        for (n = 0; n < nOut; n++)
+        {
+            anOut[n] = OUT_SENTINEL;
+            afOut[n] = OUT_SENTINEL;
+            apOut[n] =
+                strcmp(argv[n], "(null)") == 0 ? NULL : (sig[n + 1] == 'I' ? (void*)&anOut[n] : (void*)&afOut[n]);
+        }
+        if (nOut == 4)
+            r = ((int32_t(*)(float*, float*, float*, float*))pCall->pfn)(apOut[0], apOut[1], apOut[2], apOut[3]);
+        else
+            r = ((int32_t(*)(int32_t*, int32_t*, float*, float*, int32_t*, int32_t*, int32_t*))pCall->pfn)(
+                apOut[0], apOut[1], apOut[2], apOut[3], apOut[4], apOut[5], apOut[6]);
+        nUsed = (size_t)snprintf(szResult, nSize, "%d", r);
+        for (n = 0; n < nOut && nUsed < nSize; n++)
+        {
+            if (!apOut[n])
+                nUsed += (size_t)snprintf(szResult + nUsed, nSize - nUsed, " -");
+            else if (sig[n + 1] == 'I')
+                nUsed += (size_t)snprintf(szResult + nUsed, nSize - nUsed, " %d", anOut[n]);
+            else
+                nUsed += (size_t)snprintf(szResult + nUsed, nSize - nUsed, " %g", (double)afOut[n]);
+        }
+        return 1;
+    }
     if ((int)strlen(sig) - 1 != argc)
         return 0;
     for (n = 0; n < argc; n++) {
@@ -342,6 +468,13 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         else if (strcmp(sig, "iiiiiffff") == 0)
             r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
                 i[0], i[1], i[2], i[3], f[4], f[5], f[6], f[7]);
+        else if (strcmp(sig, "is") == 0)
+            r = FN(int32_t(*)(const char*))(s[0]);
+        else if (strcmp(sig, "iffff") == 0)
+            r = FN(int32_t(*)(float, float, float, float))(f[0], f[1], f[2], f[3]);
+        else if (strcmp(sig, "iiiffiii") == 0)
+            r = FN(int32_t(*)(int32_t, int32_t, float, float, int32_t, int32_t, int32_t))(i[0], i[1], f[2], f[3], i[4],
+                                                                                          i[5], i[6]);
         else if (strcmp(sig, "iiid") == 0) r = FN(int32_t (*)(int32_t, int32_t, double))(i[0], i[1], d[2]);
         else if (strcmp(sig, "iiiuuu") == 0)
             r = FN(int32_t (*)(int32_t, int32_t, uint32_t, uint32_t, uint32_t))(i[0], i[1], (uint32_t)i[2],
@@ -376,7 +509,7 @@ static void Execute(const char* szCommand)
 {
     char szCopy[512];
     char* argv[MAX_ARGS + 1];
-    char szResult[128] = "unknown";
+    char szResult[320] = "unknown";
     int argc = 0;
     int n;
     char* pToken;
