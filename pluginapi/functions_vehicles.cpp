@@ -25,6 +25,17 @@ CVehicle* FindVehicle(int32_t nVehicleId)
     return SlotGuard::Find(&CServer::GetVehiclePool, nVehicleId);
 }
 
+// A slot on the pool as a whole: 1 once the pool exists, whatever it made of
+// the call, and 0 before the server exists.
+template <typename TFn> int32_t OnPool(TFn fn)
+{
+    CVehiclePool* pPool = Pool();
+    if (!pPool)
+        return 0;
+    fn(*pPool);
+    return 1;
+}
+
 // A changing slot: 1 when the vehicle exists, whatever the vehicle made of
 // the change. Held across the call, so that a plugin deleting it from the
 // event the change fires has it destroyed only once the slot is done.
@@ -544,9 +555,7 @@ int32_t GetVehicleSyncFloats(int32_t nVehicleId, float* pA, float* pB)
 
 int32_t ResetAllHandlingRules()
 {
-    if (CVehiclePool* pPool = Pool())
-        pPool->ResetAllHandling();
-    return 1;
+    return OnPool([](CVehiclePool& pool) { pool.ResetAllHandling(); });
 }
 
 int32_t IsHandlingRuleSet(int32_t nModel, int32_t nRule)
@@ -558,9 +567,7 @@ int32_t IsHandlingRuleSet(int32_t nModel, int32_t nRule)
 // 1 also when the model or the rule is refused.
 int32_t SetHandlingRule(int32_t nModel, int32_t nRule, double dValue)
 {
-    if (CVehiclePool* pPool = Pool())
-        pPool->SetHandlingRule(nModel, nRule, dValue);
-    return 1;
+    return OnPool([&](CVehiclePool& pool) { pool.SetHandlingRule(nModel, nRule, dValue); });
 }
 
 double GetHandlingRule(int32_t nModel, int32_t nRule)
@@ -571,16 +578,12 @@ double GetHandlingRule(int32_t nModel, int32_t nRule)
 
 int32_t ResetHandlingRule(int32_t nModel, int32_t nRule)
 {
-    if (CVehiclePool* pPool = Pool())
-        pPool->ResetHandlingRule(nModel, nRule);
-    return 1;
+    return OnPool([&](CVehiclePool& pool) { pool.ResetHandlingRule(nModel, nRule); });
 }
 
 int32_t ResetModelHandlingRules(int32_t nModel)
 {
-    if (CVehiclePool* pPool = Pool())
-        pPool->ResetHandling(nModel);
-    return 1;
+    return OnPool([&](CVehiclePool& pool) { pool.ResetHandling(nModel); });
 }
 
 int32_t IsInstHandlingRuleSet(int32_t nVehicleId, int32_t nRule)

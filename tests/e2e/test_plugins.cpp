@@ -239,25 +239,34 @@ TEST_F(PluginTest, FillingASlotInsideInitialiseReceivesLaterEvents)
               "OnServerInitialise\nOnServerFrame\nOnServerFrame\nOnServerFrame\nOnServerShutdown\n");
 }
 
-// Every built slot called from the entry point, where there is no server yet,
-// and from an OnPluginCommand fired inside it: each answers its failure value
-// (the plugin notes every row that does not) and the server starts and stops
-// cleanly under the sanitizers.
-TEST_F(PluginTest, EverySlotCalledFromTheEntryPointFailsCleanly)
+// Every slot of the function table walked with ids that name nothing, null
+// pointers and buffers, sizes 0 and -5 and null texts: in the entry point
+// (no server yet), from a plugin command fired inside it, at initialisation
+// and at shutdown from the first player to leave once the world pools have
+// gone. Each call gives its documented answer and writes nothing else (the
+// plugin notes every one that does not), the settings the walk touched are
+// back as they were, and the server starts and stops cleanly under the
+// sanitizers.
+TEST_F(PluginTest, EverySlotAnswersAbsentIdsNullsAndBadSizesInEveryPhase)
 {
-    Install("entryslots", "entryslots");
-    WriteConfig("entryslots");
+    Install("abiwalk", "abiwalk");
+    WriteConfig("abiwalk");
     StartAndWait();
-    ASSERT_TRUE(WaitForFile("entryslots.txt", "entry done")) << m_Server.Stdout();
+    ASSERT_TRUE(WaitForFile("abiwalk.txt", "init done")) << m_Server.ReadFile("abiwalk.txt");
+    CGameClient client;
+    ASSERT_TRUE(client.Join(m_nPort, "Walker"));
     EXPECT_EQ(Stop(), 0);
 
-    const std::vector<std::string> lines = Lines("entryslots.txt");
-    ASSERT_EQ(lines.size(), 2u) << m_Server.ReadFile("entryslots.txt");
-    EXPECT_EQ(lines[0].rfind("nested done rows=", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find(" wrong=0"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[1].rfind("entry done rows=", 0), 0u) << lines[1];
-    EXPECT_NE(lines[1].find(" wrong=0"), std::string::npos) << lines[1];
-    EXPECT_NE(m_Server.Log().find("entryslots entry\n"), std::string::npos);
+    const std::vector<std::string> lines = Lines("abiwalk.txt");
+    const char* const aPhases[] = {"entry", "nested", "init", "shutdown"};
+    ASSERT_EQ(lines.size(), std::size(aPhases)) << m_Server.ReadFile("abiwalk.txt");
+    for (size_t i = 0; i < std::size(aPhases); i++)
+    {
+        EXPECT_EQ(lines[i].rfind(std::string(aPhases[i]) + " done calls=", 0), 0u) << lines[i];
+        EXPECT_NE(lines[i].find(" mismatches=0"), std::string::npos) << lines[i];
+    }
+    for (const char* szPhase : aPhases)
+        EXPECT_NE(m_Server.Log().find(std::string("abiwalk ") + szPhase + "\n"), std::string::npos) << szPhase;
 }
 
 // What the table-check plugin observed from inside the server, key by key.

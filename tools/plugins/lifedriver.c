@@ -7,7 +7,7 @@
  *   KickOn <event>      kicks the player of the event from inside it (for
  *                       PrivateMessage, the recipient); events: ClassRequest,
  *                       SpawnRequest, Spawned, StateChanged, Death, Chat,
- *                       PrivateMessage, Update
+ *                       PrivateMessage, Update, VehicleLeft
  *   Mark <text>         a coloured line "mark <text>" to everybody
  *   On <event> <command...>  runs the command once, inside the next such
  *                       event (events as for KickOn, and Left, Joined,
@@ -69,7 +69,8 @@ enum {
     KICK_JOINED = 1 << 9,
     KICK_COMMAND = 1 << 10,
     KICK_NAME_CHANGED = 1 << 11,
-    KICK_SPECTATE = 1 << 12
+    KICK_SPECTATE = 1 << 12,
+    KICK_VEHICLE_LEFT = 1 << 13
 };
 
 static const struct {
@@ -81,6 +82,7 @@ static const struct {
     {"PrivateMessage", KICK_PRIVATE_MESSAGE}, {"Update", KICK_UPDATE}, {"Left", KICK_LEFT},
     {"Joined", KICK_JOINED}, {"Command", KICK_COMMAND}, {"NameChanged", KICK_NAME_CHANGED},
     {"Spectate", KICK_SPECTATE},
+    {"VehicleLeft", KICK_VEHICLE_LEFT},
 };
 
 #define EVENT_COUNT ((int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])))
@@ -580,6 +582,8 @@ static void Execute(const char* szCommand)
     Record(szCommand, szResult);
 }
 
+static void KickIf(int nFlag, int32_t nPlayer);
+
 /* Once per DeleteVehicleOn: the deletion is written down with its result. */
 static void DeleteIf(int nEvent, int32_t nVehicle)
 {
@@ -613,8 +617,8 @@ static void OnVehicleEntered(int32_t nPlayer, int32_t nVehicle, int32_t nSeat)
 
 static void OnVehicleLeft(int32_t nPlayer, int32_t nVehicle)
 {
-    (void)nPlayer;
     DeleteIf(VEHICLE_LEFT, nVehicle);
+    KickIf(KICK_VEHICLE_LEFT, nPlayer);
 }
 
 static void OnVehicleUpdate(int32_t nVehicle, int32_t nType)
