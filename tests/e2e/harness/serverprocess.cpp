@@ -7,11 +7,13 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -284,20 +286,84 @@ void CServerProcess::Stop()
     WaitExit(nullptr, KILL_WAIT_MS);
 }
 
-uint16_t CServerProcess::FreeUdpPort()
+// Ports come from below the kernel's ephemeral range, which every socket
+// bound to port 0 (each test client's, and every other program's) is given
+// from: such a socket cannot take the port between this check and the
+// server's bind. Test processes running at the same time (several suites may
+// run on one machine) keep apart by a lock per port: an abstract local socket
+// named after it, held until the process ends and gone with it.
+namespace
+{
+constexpr int LOWEST_PORT = 10000;
+
+// The ports [nFirst, nLast] that no port-0 bind is given.
+void ReservablePorts(int* pFirst, int* pLast)
+{
+    int nEphemeralLow = 32768;
+    int nEphemeralHigh = 60999;
+    if (FILE* pFile = std::fopen("/proc/sys/net/ipv4/ip_local_port_range", "r"))
+    {
+        if (std::fscanf(pFile, "%d %d", &nEphemeralLow, &nEphemeralHigh) != 2)
+            nEphemeralLow = 32768, nEphemeralHigh = 60999;
+        std::fclose(pFile);
+    }
+    if (nEphemeralLow - 1 - LOWEST_PORT >= 1000)
+        *pFirst = LOWEST_PORT, *pLast = nEphemeralLow - 1;
+    else
+        *pFirst = nEphemeralHigh + 1, *pLast = 65535;
+}
+
+bool IsUdpPortFree(uint16_t nPort)
 {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return 0;
+        return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t nLength = sizeof(address);
-    uint16_t port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &nLength) == 0)
-        port = ntohs(address.sin_port);
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(nPort);
+    const bool bFree = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     close(fd);
-    return port;
+    return bFree;
+}
+
+// Takes the lock of nPort for the life of this process; false when another
+// process holds it or the port is taken.
+bool ReservePort(uint16_t nPort)
+{
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // sun_path[0] stays 0: the abstract namespace, which leaves no file.
+    const int nNameLength =
+        std::snprintf(address.sun_path + 1, sizeof(address.sun_path) - 1, "orvx-test-udp-port-%u", nPort);
+    const socklen_t nLength = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + nNameLength);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), nLength) == 0 && IsUdpPortFree(nPort))
+        return true; // fd stays open: the lock is held
+    close(fd);
+    return false;
+}
+}
+
+uint16_t CServerProcess::FreeUdpPort()
+{
+    int nFirst = 0;
+    int nLast = 0;
+    ReservablePorts(&nFirst, &nLast);
+    const int nCount = nLast - nFirst + 1;
+    // A different starting point per process, so parallel tests rarely meet
+    // on a lock at all.
+    static int s_nNext = static_cast<int>((static_cast<unsigned>(getpid()) * 2654435761u ^
+                                           static_cast<unsigned>(Clock::now().time_since_epoch().count())) %
+                                          static_cast<unsigned>(nCount));
+    for (int nTried = 0; nTried < nCount; nTried++)
+    {
+        const uint16_t nPort = static_cast<uint16_t>(nFirst + s_nNext);
+        s_nNext = (s_nNext + 1) % nCount;
+        if (ReservePort(nPort))
+            return nPort;
+    }
+    return 0;
 }

@@ -42,7 +42,9 @@ public:
     bool IsRunning();
     pid_t Pid() const { return m_pid; }
 
-    // A port that was free a moment ago on 127.0.0.1 (0 on failure).
+    // A free UDP port that is this process's until it ends: no other call,
+    // here or in a test process running beside this one, is given it, and no
+    // socket bound to port 0 can take it (0 on failure).
     static uint16_t FreeUdpPort();
 
     // As root the server refuses to start without its explicit option.
