@@ -100,7 +100,10 @@ void CNetServer::Process()
         if (ParsePacket(pPacket->data, pPacket->length, &nMessageId, &pPayload, &nPayloadLength))
         {
             const int nPlayerId = m_pPeer->GetIndexFromSystemAddress(pPacket->systemAddress);
-            DispatchPacket(nPlayerId, nMessageId, pPayload, nPayloadLength);
+            // Judged by the index RakNet gave the packet when it queued it: by
+            // now its address may name no connection, or a newer one.
+            if (m_ClosedConnections.Admit(nMessageId, pPacket->systemAddress.systemIndex, pPacket->guid.g))
+                DispatchPacket(nPlayerId, nMessageId, pPayload, nPayloadLength);
         }
         m_pPeer->DeallocatePacket(pPacket);
     }

@@ -4,6 +4,7 @@
 
 #include "PacketPriority.h"
 #include "RakNetTypes.h"
+#include "net/closedconnections.h"
 #include "net/filepushkey.h"
 #include "net/filepushreader.h"
 
@@ -107,6 +108,7 @@ private:
     RakNet::SystemAddress m_ServerAddress;
     CFilePushReader m_IncrementalReader;
     int m_nSinkMaxConnections;
+    CClosedConnections m_ClosedConnections;
 };
 
 extern CNetServer* g_pNetServer;
