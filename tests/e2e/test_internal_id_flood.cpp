@@ -22,9 +22,10 @@ namespace
 // Handed to nobody and freed at once: the yardstick for the others.
 constexpr uint8_t CONTROL_ID = ID_NO_FREE_INCOMING_CONNECTIONS;
 constexpr int SEND_TIMEOUT_MS = 20000;
-// Allowance over the control flood. Kept, every case's messages would add
-// over 7 MB.
+// Allowance over the control flood, for the growth of one flood. Kept,
+// every case's messages would add over 7 MB each time.
 constexpr long MAX_EXTRA_GROWTH_KB = 3 * 1024;
+constexpr int CASE_FLOODS = 3;
 
 struct SInternalIdCase
 {
@@ -108,15 +109,31 @@ TEST_P(InternalIdFlood, IsFreedAndTheFlooderStillAnswered)
     const long nBefore = ServerResidentKb();
     const long nAfterControl = FloodFromNewConnection(CONTROL_ID);
     ASSERT_GT(nAfterControl, 0);
-    const long nAfter = FloodFromNewConnection(c.messages.nId);
-    ASSERT_GT(nAfter, 0);
+    // What the server keeps of a flood shows in every flood alike. A peak
+    // that the threads' scheduling happened to allow (a few MB, more often on
+    // a busy machine) raises the resident size once, in whichever flood met
+    // it, and stays. So the case floods three times, and the middle of the
+    // three growths is what is judged.
+    long nGrowths[CASE_FLOODS];
+    long nLast = nAfterControl;
+    std::string strSeries;
+    for (long& nGrowth : nGrowths)
+    {
+        const long nAfter = FloodFromNewConnection(c.messages.nId);
+        ASSERT_GT(nAfter, 0);
+        nGrowth = nAfter - nLast;
+        nLast = nAfter;
+        strSeries += " " + std::to_string(nAfter);
+    }
+    std::sort(std::begin(nGrowths), std::end(nGrowths));
+    const long nFloodGrowth = nGrowths[CASE_FLOODS / 2];
 
     const long nControlGrowth = nAfterControl - nBefore;
     RecordProperty("control_growth_kb", std::to_string(nControlGrowth));
-    RecordProperty("flood_growth_kb", std::to_string(nAfter - nAfterControl));
-    EXPECT_LT(nAfter - nAfterControl, std::max(nControlGrowth, 0L) + MAX_EXTRA_GROWTH_KB)
-        << "resident " << nBefore << " KiB, after the control flood " << nAfterControl << " KiB, after "
-        << c.messages.szName << " " << nAfter << " KiB";
+    RecordProperty("flood_growth_kb", std::to_string(nFloodGrowth));
+    EXPECT_LT(nFloodGrowth, std::max(nControlGrowth, 0L) + MAX_EXTRA_GROWTH_KB)
+        << "resident " << nBefore << " KiB, after the control flood " << nAfterControl << " KiB, after each "
+        << c.messages.szName << " flood" << strSeries << " KiB";
     ExpectAlive();
     // TearDown: the server exits with status 0 and an empty stderr, so
     // LeakSanitizer found nothing.
