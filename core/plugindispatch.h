@@ -11,8 +11,12 @@
 // dispatch, judged after each call once our lock is released.
 enum EStopRule : uint8_t
 {
-    STOP_IF_DELETED,           // our unlock destroyed it
-    STOP_IF_DELETED_OR_PENDING // or its deletion now waits for someone else's lock
+    STOP_IF_DELETED,            // our unlock destroyed it
+    STOP_IF_DELETED_OR_PENDING, // or its deletion now waits for someone else's lock
+    // Or a plugin asked for its deletion during this event. One already on
+    // its way out before the first plugin (the event comes from its own
+    // destruction) ends nothing: every plugin must hear of it.
+    STOP_IF_DELETED_OR_NEWLY_PENDING
 };
 
 // The entities an event keeps alive while plugin code runs: up to two locked
@@ -24,8 +28,12 @@ class CEventLocks
 public:
     CEventLocks& PerCall(IRefCounter* pEntity, EStopRule eStop)
     {
-        if (pEntity && m_nPerCall < MAX_PER_CALL)
-            m_aPerCall[m_nPerCall++] = {pEntity, eStop};
+        if (!pEntity || m_nPerCall >= MAX_PER_CALL)
+            return *this;
+        // Read now, before any plugin has run.
+        const bool bStopIfPending = eStop == STOP_IF_DELETED_OR_PENDING ||
+                                    (eStop == STOP_IF_DELETED_OR_NEWLY_PENDING && !pEntity->IsDeletePending());
+        m_aPerCall[m_nPerCall++] = {pEntity, bStopIfPending};
         return *this;
     }
     CEventLocks& Throughout(IRefCounter* pEntity)
@@ -59,7 +67,7 @@ public:
             IRefCounter* pEntity = m_aPerCall[i].pEntity;
             if (pEntity->Unlock())
                 bStop = true;
-            else if (m_aPerCall[i].eStop == STOP_IF_DELETED_OR_PENDING && pEntity->IsDeletePending())
+            else if (m_aPerCall[i].bStopIfPending && pEntity->IsDeletePending())
                 bStop = true;
         }
         return bStop;
@@ -70,7 +78,7 @@ private:
     struct SEntry
     {
         IRefCounter* pEntity;
-        EStopRule eStop;
+        bool bStopIfPending;
     };
     SEntry m_aPerCall[MAX_PER_CALL] = {};
     int m_nPerCall = 0;
@@ -106,9 +114,10 @@ inline CEventLocks LockDuringRemoval(IRefCounter* pPlayer)
 {
     return CEventLocks().PerCall(pPlayer, STOP_IF_DELETED);
 }
+// Both may be in their own destruction, which ejects the occupants.
 inline CEventLocks LockLeavingVehicle(IRefCounter* pPlayer, IRefCounter* pVehicle)
 {
-    return CEventLocks().PerCall(pPlayer, STOP_IF_DELETED).PerCall(pVehicle, STOP_IF_DELETED_OR_PENDING);
+    return CEventLocks().PerCall(pPlayer, STOP_IF_DELETED).PerCall(pVehicle, STOP_IF_DELETED_OR_NEWLY_PENDING);
 }
 
 // Calls one callback slot of every plugin in load order. The slot is read

@@ -255,8 +255,8 @@ void CPluginManager::NotifyVehicleEntered(CPlayer* pPlayer, CVehicle* pVehicle, 
     Dispatch<&T::OnVehicleEntered>(LockEach(pPlayer, pVehicle), IdOf(pPlayer), IdOf(pVehicle), nSeat);
 }
 
-// Also fired while a leaving player is being destroyed: only the vehicle's
-// pending deletion ends the dispatch.
+// Also fired while the leaving player or the vehicle is being destroyed:
+// only a deletion of the vehicle asked for during the dispatch ends it.
 void CPluginManager::NotifyVehicleLeft(CPlayer* pPlayer, CVehicle* pVehicle)
 {
     Dispatch<&T::OnVehicleLeft>(LockLeavingVehicle(pPlayer, pVehicle), IdOf(pPlayer), IdOf(pVehicle));

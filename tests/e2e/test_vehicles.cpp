@@ -68,6 +68,22 @@ TEST_F(CVehicleTest, VehiclesStreamInAt280AndOutBeyond300)
     EXPECT_TRUE(HasEvent("OnVehicleUpdate 1 2"));
 }
 
+// The players in range have the vehicle before the plugins hear of it: a
+// line sent from inside the pool event reaches the player after its 238.
+TEST_F(CVehicleTest, StreamInGoesOutBeforeThePoolEvent)
+{
+    StartServer();
+    Join("Alice");
+    SpawnAt(0, 0.0f, 0.0f, 10.0f);
+    EXPECT_EQ(Command("On PoolChange Mark inside"), "ok");
+    EXPECT_EQ(Create(20.0f, 0.0f, 10.0f), 1);
+    EXPECT_NE(Calls().find("Mark inside -> 1\nCreateVehicle 140 1 3 4 20.000 0.000 10.000 0 -> 1\n"), std::string::npos)
+        << Calls();
+    const std::vector<std::string> seen = Described(UntilMark(Client(0), "mark inside"), {ID_STREAM_IN});
+    EXPECT_TRUE(Matches({StreamInBytes(1, 0, 20.0f, 0.0f, 10.0f)}, seen)) << JoinLines(seen);
+    EXPECT_TRUE(HasEvent("OnEntityPoolChange 1 1 0"));
+}
+
 TEST_F(CVehicleTest, WorldsAtCreationAndAfter)
 {
     StartServer();

@@ -103,14 +103,14 @@ protected:
         client.Send(stream);
     }
 
-    static void SendPassengerSync(CGameClient& client, int nVehicle, int nSeat)
+    static void SendPassengerSync(CGameClient& client, int nVehicle, int nSeat, uint8_t nHealth = 100)
     {
         RakNet::BitStream stream;
         CTestClient::WriteMessageId(stream, ID_PASSENGER_SYNC);
         stream.Write(static_cast<uint32_t>(0));
         PassengerSyncData passenger;
         passenger.m_nVehicleID = static_cast<uint16_t>(nVehicle);
-        passenger.m_nHealth = 100;
+        passenger.m_nHealth = nHealth;
         passenger.m_nSeat = static_cast<uint8_t>(nSeat + 1);
         stream.Write(passenger);
         client.Send(stream);
@@ -144,6 +144,17 @@ protected:
         SendDriverSync(Client(nPlayer), nVehicle, RecordAt(fX, fY, fZ));
         ASSERT_TRUE(
             WaitForEvent("OnVehicleEntered " + std::to_string(nPlayer) + " " + std::to_string(nVehicle) + " 0"));
+    }
+
+    // SIGINT, then a clean exit: status 0 and nothing on stderr.
+    void StopAndExpectACleanExit()
+    {
+        m_Server.Signal(SIGINT);
+        int nStatus = -1;
+        ASSERT_TRUE(m_Server.WaitExit(&nStatus, 20000));
+        m_nPort = 0; // stopped on purpose
+        EXPECT_EQ(nStatus, 0);
+        EXPECT_EQ(m_Server.Stderr(), "");
     }
 
     static std::vector<std::string> Described(const std::vector<SReceived>& messages, std::initializer_list<int> ids)

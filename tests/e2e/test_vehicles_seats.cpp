@@ -1,6 +1,8 @@
 #include "tests/e2e/test_vehicles.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 
 namespace VehicleTest
 {
@@ -213,12 +215,7 @@ TEST_F(CVehicleTest, ShutdownWithPluginsActingOnTheVehiclesGoingAway)
     EnterAsDriver(0, 1, 5.0f, 0.0f, 10.0f);
     Command("ActOnPoolChange");
     m_Clients.clear();
-    m_Server.Signal(SIGINT);
-    int nStatus = -1;
-    ASSERT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-    m_nPort = 0; // stopped on purpose
-    EXPECT_EQ(nStatus, 0);
-    EXPECT_EQ(m_Server.Stderr(), "");
+    StopAndExpectACleanExit();
     EXPECT_EQ(EventCount("OnEntityPoolChange 1 1 1"), 1u);
     EXPECT_EQ(EventCount("OnEntityPoolChange 1 2 1"), 1u);
     // Deleting or changing a vehicle that is going does nothing more, and no
@@ -244,5 +241,144 @@ TEST_F(CVehicleTest, NoStreamOutWhileTheViewerSeesAnOccupant)
     EXPECT_TRUE(Only(Mark()[1], {ID_STREAM_OUT}).empty());
     EXPECT_EQ(Command("IsVehicleStreamedForPlayer 1 1"), "1");
     EXPECT_EQ(Command("IsPlayerStreamedForPlayer 0 1"), "1");
+}
+}
+
+namespace VehicleTest
+{
+namespace
+{
+constexpr uint32_t BROKEN_COLOUR = 0xFFFFFFFF;
+
+// The texts of the 202 lines in that colour.
+std::vector<std::string> BrokenLines(const std::vector<SReceived>& messages)
+{
+    std::vector<std::string> lines;
+    for (const SReceived& message : Only(messages, {202}))
+    {
+        CWireReader reader(message.payload);
+        if (reader.U32() == BROKEN_COLOUR)
+            lines.push_back(reader.Bytes(reader.U32()));
+    }
+    return lines;
+}
+}
+
+// A player on his way out keeps his seat record while the vehicle he sits in
+// is deleted and a new one takes its id: his leave then finds a vehicle that
+// does not hold him, which every player is told about, line by line. Each
+// subject types the kick, deletion and creation himself, so that he lives on
+// until his own command is over.
+TEST_F(CVehicleTest, ASeatRecordTheVehicleDoesNotMatchIsReported)
+{
+    StartServer();
+    Join("Watcher");
+    const auto Request = [this](uint8_t nStyle, uint8_t nDoor, uint8_t nSeat, int nEventSeat)
+    {
+        return [=, this](int n)
+        {
+            RequestEntry(Client(n), n, nStyle, nDoor, nSeat);
+            const std::string strIds = std::to_string(n) + " " + std::to_string(n) + " ";
+            ASSERT_TRUE(WaitForEvent("OnVehicleEntryRequest " + strIds + std::to_string(nEventSeat)));
+        };
+    };
+    const auto Ride = [this](int n)
+    {
+        RequestEntry(Client(n), n, 16, 2, 17);
+        const std::string strIds = std::to_string(n) + " " + std::to_string(n) + " ";
+        ASSERT_TRUE(WaitForEvent("OnVehicleEntryRequest " + strIds + "2"));
+        SendPassengerSync(Client(n), n, 1);
+        ASSERT_TRUE(WaitForEvent("OnVehicleEntered " + strIds + "2"));
+    };
+    struct SBrokenCase
+    {
+        const char* szName;
+        int nModel;
+        std::function<void(int nPlayer)> seat; // into vehicle nPlayer
+        bool bSeated;                          // the lines name his vehicle, else 0
+        std::vector<std::string> codes;
+    };
+    const SBrokenCase CASES[] = {
+        {"SeatedDriver", 140, [this](int n) { EnterAsDriver(n, n, 5.0f * n, 0.0f, 10.0f); }, true, {"Z1502Q"}},
+        {"EnteringDriver", 140, Request(15, 1, 18, 0), false, {"A9514D", "Z1502Q"}},
+        {"EnteringPassenger", 140, Request(16, 2, 17, 2), false, {"A9514D", "U5970H"}},
+        {"SeatedPassenger", 140, Ride, true, {"U5970H"}},
+        // No door to hand back on a single seat.
+        {"EnteringSingleSeat", 136, Request(0, 0, 0, 0), false, {"Z1502Q"}},
+    };
+    const int nCases = static_cast<int>(std::size(CASES));
+    for (int i = 1; i <= nCases; i++)
+    {
+        Join("Subject" + std::to_string(i));
+        SpawnAt(i, 5.0f * i, 3.0f, 10.0f);
+        ASSERT_EQ(Create(5.0f * i, 0.0f, 10.0f, CASES[i - 1].nModel), i);
+    }
+    for (int i = 1; i <= nCases; i++)
+    {
+        const SBrokenCase& c = CASES[i - 1];
+        SCOPED_TRACE(c.szName);
+        c.seat(i);
+        Drain();
+        const std::string strId = std::to_string(i);
+        const std::string strCreate = "CreateVehicle 140 1 3 4 " + std::to_string(5 * i) + " 0 10 0";
+        Type(Client(i), 163, "KickPlayer " + strId + ";DeleteVehicle " + strId + ";" + strCreate);
+        ASSERT_TRUE(WaitForEvent("OnPlayerLeft " + strId + " 2"));
+        EXPECT_NE(Calls().find("DeleteVehicle " + strId + " -> 1\n" + strCreate + " -> " + strId + "\n"),
+                  std::string::npos)
+            << Calls();
+        std::vector<std::string> expected;
+        for (const std::string& strCode : c.codes)
+            expected.push_back(strId + " (Subject" + strId + ") " + (c.bSeated ? strId : "0") + " Broken " + strCode);
+        EXPECT_EQ(BrokenLines(Mark()[0]), expected);
+    }
+}
+
+// Plugin code in the leave that starts a request places the player in
+// another vehicle's passenger seat; the request then reserves the driver seat
+// it asked for. He counts as that vehicle's driver, and leaving it frees the
+// driver seat: nothing of the passenger seat he held a moment goes with him.
+TEST_F(CVehicleTest, ADriverSeatReservedAfterAPassengerPlacementIsTheOneHeLeaves)
+{
+    StartServer();
+    Join("Alice");
+    SpawnAt(0, 0.0f, 0.0f, 10.0f);
+    ASSERT_EQ(Create(5.0f, 0.0f, 10.0f), 1);
+    ASSERT_EQ(Create(-5.0f, 0.0f, 10.0f), 2);
+    ASSERT_EQ(Create(0.0f, 5.0f, 10.0f), 3);
+    EnterAsDriver(0, 2, -5.0f, 0.0f, 10.0f);
+    EXPECT_EQ(Command("On VehicleLeft PutPlayerInVehicle 0 3 2 0 0"), "ok");
+    RequestEntry(Client(0), 1, 15, 1, 18);
+    ASSERT_TRUE(WaitForEvent("OnVehicleEntryRequest 0 1 0"));
+    EXPECT_NE(Calls().find("PutPlayerInVehicle 0 3 2 0 0 -> 0\n"), std::string::npos) << Calls();
+    SendDriverSync(Client(0), 1, RecordAt(5.0f, 0.0f, 10.0f));
+    ASSERT_TRUE(WaitForEvent("OnVehicleEntered 0 1 0"));
+    EXPECT_EQ(Command("GetPlayerVehicleSeat 0"), "0");
+    EXPECT_EQ(Command("GetVehicleSyncType 1"), "1");
+    Drain();
+
+    EXPECT_EQ(Command("RemovePlayerFromVehicle 0"), "1");
+    ASSERT_TRUE(WaitForEvent("OnVehicleLeft 0 1"));
+    EXPECT_EQ(BrokenLines(Mark()[0]), std::vector<std::string>());
+    EXPECT_EQ(Command("GetVehicleOccupant 1 0"), "255");
+    EXPECT_EQ(Command("GetPlayerVehicleSeat 0"), "-1");
+}
+
+// A driver a plugin takes out again inside OnVehicleEntered is not made the
+// vehicle's driver-syncing controller afterwards.
+TEST_F(CVehicleTest, ADriverRemovedInsideTheEnteredEventIsNotGivenTheSync)
+{
+    StartServer();
+    Join("Alice");
+    SpawnAt(0, 0.0f, 0.0f, 10.0f);
+    ASSERT_EQ(Create(5.0f, 0.0f, 10.0f), 1);
+    EXPECT_EQ(Command("On VehicleEntered RemovePlayerFromVehicle 0"), "ok");
+    EnterAsDriver(0, 1, 5.0f, 0.0f, 10.0f);
+    ASSERT_TRUE(WaitForEvent("OnVehicleLeft 0 1"));
+    Drain();
+    EXPECT_EQ(Command("IsPlayerInVehicle 0"), "0");
+    EXPECT_EQ(Command("GetVehicleOccupant 1 0"), "255");
+    // Nobody in it: unsynced, or synced by its nearest viewer, never by a driver.
+    const std::string strType = Command("GetVehicleSyncType 1");
+    EXPECT_TRUE(strType == "0" || strType == "4") << strType;
 }
 }

@@ -245,3 +245,87 @@ TEST_F(CVehicleTest, ARaisedSyncFlagRespawnsAnUnusedVehicleAfterEightSeconds)
     EXPECT_FALSE(HasEvent("OnVehicleRespawn 2"));
 }
 }
+
+namespace VehicleTest
+{
+namespace
+{
+// Every message up to the mark, the sync relays among them.
+std::vector<SReceived> AllUntilMark(CGameClient& client, const std::string& strText)
+{
+    std::vector<SReceived> messages;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(WAIT_MS);
+    while (std::chrono::steady_clock::now() < end)
+        for (SReceived& message : client.TakeAll(20))
+        {
+            if (message.nId == 202)
+            {
+                CWireReader reader(message.payload);
+                if (reader.U32() == MARK_COLOUR && reader.Bytes(reader.U32()) == strText)
+                    return messages;
+            }
+            messages.push_back(std::move(message));
+        }
+    ADD_FAILURE() << "no " << strText;
+    return messages;
+}
+}
+
+// Records that arrive within one tick give one relay to each viewer, built
+// from the last of them. The main thread sleeps inside a command while the
+// driver and the passenger send twenty records each, so that all of them are
+// taken in the tick that ends the sleep.
+TEST_F(CVehicleTest, DriverAndPassengerRelaysGoOutOncePerTick)
+{
+    constexpr int RECORDS = 20;
+    StartServer();
+    Join("Typist");
+    Join("Driver");
+    Join("Passenger");
+    Join("Viewer");
+    SpawnAt(1, 0.0f, 0.0f, 10.0f);
+    SpawnAt(2, 0.0f, 3.0f, 10.0f);
+    SpawnAt(3, 0.0f, 20.0f, 10.0f);
+    ASSERT_EQ(Create(5.0f, 0.0f, 10.0f), 1);
+    EnterAsDriver(1, 1, 5.0f, 0.0f, 10.0f);
+    RequestEntry(Client(2), 1, 16, 2, 17);
+    ASSERT_TRUE(WaitForEvent("OnVehicleEntryRequest 2 1 2"));
+    SendPassengerSync(Client(2), 1, 1);
+    ASSERT_TRUE(WaitForEvent("OnVehicleEntered 2 1 2"));
+    WaitUntilTheySeeEachOther(1, 3);
+    WaitUntilTheySeeEachOther(2, 3);
+
+    ASSERT_EQ(Command("Sleep 800"), "sleeping");
+    for (int i = 1; i <= RECORDS; i++)
+    {
+        SendDriverSync(Client(1), 1, RecordAt(5.0f + static_cast<float>(i), 0.0f, 10.0f));
+        // Falling health: a rise is a cheat.
+        SendPassengerSync(Client(2), 1, 1, static_cast<uint8_t>(100 - i));
+    }
+    ASSERT_TRUE(WaitFor([&] { return Calls().find("Sleep 800 -> ok") != std::string::npos; }, WAIT_MS));
+    Command("Mark relays");
+    const std::vector<SReceived> seen = AllUntilMark(Client(3), "mark relays");
+
+    const std::vector<SReceived> drives = Only(seen, {ID_DRIVER_SYNC});
+    ASSERT_EQ(drives.size(), 1u);
+    RakNet::BitStream drive(const_cast<unsigned char*>(drives[0].payload.data()),
+                            static_cast<unsigned int>(drives[0].payload.size()), false);
+    uint8_t nDriver = 0;
+    DriverSyncData driver;
+    VehicleSyncData vehicle;
+    ASSERT_TRUE(drive.Read(nDriver) && drive.Read(driver) && drive.Read(vehicle));
+    EXPECT_EQ(nDriver, 1);
+    EXPECT_EQ(vehicle.m_vecPosition.x, 5.0f + RECORDS);
+
+    const std::vector<SReceived> rides = Only(seen, {ID_PASSENGER_SYNC});
+    ASSERT_EQ(rides.size(), 1u);
+    RakNet::BitStream ride(const_cast<unsigned char*>(rides[0].payload.data()),
+                           static_cast<unsigned int>(rides[0].payload.size()), false);
+    uint8_t nPassenger = 0;
+    PassengerSyncData passenger;
+    ASSERT_TRUE(ride.Read(nPassenger) && ride.Read(passenger));
+    EXPECT_EQ(nPassenger, 2);
+    EXPECT_EQ(passenger.m_nHealth, 100 - RECORDS);
+    EXPECT_EQ(passenger.m_nSeat, 2);
+}
+}

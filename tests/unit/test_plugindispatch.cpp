@@ -462,6 +462,7 @@ struct SLockCase
     EWhich eAlreadyPending; // held by the test and released after the event
     bool bFirstSlotEmpty;
     std::vector<std::string> expected;
+    EWhich eHeld = NEITHER; // held by the test, not yet pending, released after the event
 };
 
 void PrintTo(const SLockCase& c, std::ostream* pStream)
@@ -482,20 +483,20 @@ TEST_P(PluginLocks, DeletionEndsTheEventOrNot)
 
     CTestEntity* pA = new CTestEntity("a");
     CTestEntity* pB = new CTestEntity("b");
-    IRefCounter* pPending = c.eAlreadyPending == ENTITY_A ? pA : (c.eAlreadyPending == ENTITY_B ? pB : nullptr);
-    if (pPending)
-    {
-        pPending->Lock();
-        pPending->RequestDelete();
-    }
-    g_pDeleteInFirstCall = c.eDeletedByPlugin == ENTITY_A ? pA : (c.eDeletedByPlugin == ENTITY_B ? pB : nullptr);
+    const auto Which = [&](EWhich e) { return e == ENTITY_A ? pA : (e == ENTITY_B ? pB : nullptr); };
+    IRefCounter* pHeld = c.eAlreadyPending != NEITHER ? Which(c.eAlreadyPending) : Which(c.eHeld);
+    if (pHeld)
+        pHeld->Lock();
+    if (c.eAlreadyPending != NEITHER)
+        pHeld->RequestDelete();
+    g_pDeleteInFirstCall = Which(c.eDeletedByPlugin);
 
     m_pManager->Dispatch<&PluginCallbackTable::OnPickupAttempt>(c.pfnLocks(pA, pB), 1, 2);
 
-    if (pPending)
+    if (pHeld)
     {
         g_events.push_back("released");
-        pPending->Unlock();
+        pHeld->Unlock();
     }
     EXPECT_EQ(g_events, c.expected);
 }
@@ -540,6 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
         SLockCase{"EachAlreadyPending", EachA, NEITHER, ENTITY_A, false, {P0, "released", "~a"}},
         SLockCase{"EachEmptySlotSkippedUnlocked", EachA, NEITHER, ENTITY_A, true, {P1, "released", "~a"}},
         SLockCase{"EachUntouched", EachA, NEITHER, NEITHER, false, {P0, P1}},
+        SLockCase{"EachPendingDuringTheEvent", EachA, ENTITY_A, NEITHER, false, {P0, "released", "~a"}, ENTITY_A},
         // Both entities per call: either one ends it.
         SLockCase{"BothFirstDeleted", EachAB, ENTITY_A, NEITHER, false, {P0, "~a"}},
         SLockCase{"BothSecondDeleted", EachAB, ENTITY_B, NEITHER, false, {P0, "~b"}},
@@ -553,10 +555,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A player being removed: only a deletion by our unlock ends the event.
         SLockCase{"RemovalDeleted", ARemoved, ENTITY_A, NEITHER, false, {P0, "~a"}},
         SLockCase{"RemovalPending", ARemoved, NEITHER, ENTITY_A, false, {P0, P1, "released", "~a"}},
-        // Leaving a vehicle: the vehicle ends it when deleted or pending, the
-        // player only when deleted.
+        // Leaving a vehicle: the vehicle ends it when deleted, or made pending
+        // during the event; one already going (its destruction ejects the
+        // occupants) ends nothing. The player ends it only when deleted.
         SLockCase{"LeavingVehicleDeleted", ALeavingB, ENTITY_B, NEITHER, false, {P0, "~b"}},
-        SLockCase{"LeavingVehiclePending", ALeavingB, NEITHER, ENTITY_B, false, {P0, "released", "~b"}},
+        SLockCase{"LeavingVehiclePendingDuringTheEvent",
+                  ALeavingB,
+                  ENTITY_B,
+                  NEITHER,
+                  false,
+                  {P0, "released", "~b"},
+                  ENTITY_B},
+        SLockCase{"LeavingVehicleAlreadyGoing", ALeavingB, NEITHER, ENTITY_B, false, {P0, P1, "released", "~b"}},
         SLockCase{"LeavingPlayerDeleted", ALeavingB, ENTITY_A, NEITHER, false, {P0, "~a"}},
         SLockCase{"LeavingPlayerPending", ALeavingB, NEITHER, ENTITY_A, false, {P0, P1, "released", "~a"}},
         // Nothing locked: a deletion happens at once and ends nothing.
@@ -571,6 +581,32 @@ TEST_F(PluginHost, VehicleDeletedInsideItsEventReachesNoLaterPlugin)
     m_pManager->NotifyVehicleExplode(pVehicle);
     EXPECT_EQ(g_events, Events({"p0 OnVehicleExplode 12", "~vehicle", "p0 OnEntityPoolChange 1 12 1",
                                 "p1 OnEntityPoolChange 1 12 1"}));
+}
+
+// A vehicle's destruction ejects its occupants: that event comes from a
+// vehicle already going and reaches every plugin, in the pool's teardown as
+// in a plain deletion. A deletion asked for inside it changes nothing.
+class CEjectingVehicle : public CTestVehicle
+{
+public:
+    using CTestVehicle::CTestVehicle;
+    ~CEjectingVehicle() override { g_pPluginManager->NotifyVehicleLeft(nullptr, this); }
+};
+
+TEST_F(PluginHost, VehicleLeftFiredByTheVehiclesDestructionReachesEveryPlugin)
+{
+    AddFakePlugins(2);
+    const std::function<void(IRefCounter*)> destroyers[] = {[](IRefCounter* p) { EXPECT_TRUE(p->RequestDelete()); },
+                                                            [](IRefCounter* p) { p->DestroyNow(); }};
+    for (const auto& destroy : destroyers)
+    {
+        g_events.clear();
+        CEjectingVehicle* pVehicle = new CEjectingVehicle(9);
+        g_pDeleteInFirstCall = pVehicle;
+        destroy(pVehicle);
+        EXPECT_EQ(g_events, Events({"p0 OnVehicleLeft -1 9", "p1 OnVehicleLeft -1 9", "~vehicle",
+                                    "p0 OnEntityPoolChange 1 9 1", "p1 OnEntityPoolChange 1 9 1"}));
+    }
 }
 
 // The world-entity forwarders, one row each: plugin 0 deletes the event's

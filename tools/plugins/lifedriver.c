@@ -11,7 +11,8 @@
  *   Mark <text>         a coloured line "mark <text>" to everybody
  *   On <event> <command...>  runs the command once, inside the next such
  *                       event (events as for KickOn, and Left, Joined,
- *                       Command, NameChanged, Spectate)
+ *                       Command, NameChanged, Spectate, VehicleEntered,
+ *                       and PoolChange, which has no player)
  *   Sleep <ms>          holds the server's main thread; notes "<command> ->
  *                       sleeping" first
  *   Answer EntryRequest <n>   what OnVehicleEntryRequest answers
@@ -70,7 +71,9 @@ enum {
     KICK_COMMAND = 1 << 10,
     KICK_NAME_CHANGED = 1 << 11,
     KICK_SPECTATE = 1 << 12,
-    KICK_VEHICLE_LEFT = 1 << 13
+    KICK_VEHICLE_LEFT = 1 << 13,
+    KICK_VEHICLE_ENTERED = 1 << 14,
+    KICK_POOL_CHANGE = 1 << 15
 };
 
 static const struct {
@@ -83,6 +86,8 @@ static const struct {
     {"Joined", KICK_JOINED}, {"Command", KICK_COMMAND}, {"NameChanged", KICK_NAME_CHANGED},
     {"Spectate", KICK_SPECTATE},
     {"VehicleLeft", KICK_VEHICLE_LEFT},
+    {"VehicleEntered", KICK_VEHICLE_ENTERED},
+    {"PoolChange", KICK_POOL_CHANGE},
 };
 
 #define EVENT_COUNT ((int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])))
@@ -610,9 +615,9 @@ static int32_t OnVehicleEntryRequest(int32_t nPlayer, int32_t nVehicle, int32_t 
 
 static void OnVehicleEntered(int32_t nPlayer, int32_t nVehicle, int32_t nSeat)
 {
-    (void)nPlayer;
     (void)nSeat;
     DeleteIf(VEHICLE_ENTERED, nVehicle);
+    KickIf(KICK_VEHICLE_ENTERED, nPlayer);
 }
 
 static void OnVehicleLeft(int32_t nPlayer, int32_t nVehicle)
@@ -643,6 +648,7 @@ static void OnEntityPoolChange(int32_t nType, int32_t nId, int32_t bDeleted)
 {
     char szCommand[64];
     char szResult[64];
+    KickIf(KICK_POOL_CHANGE, -1);
     if (!s_bActOnPoolChange || nType != ENTITY_POOL_VEHICLE || !bDeleted)
         return;
     snprintf(szCommand, sizeof(szCommand), "PoolChange %d", nId);
@@ -654,7 +660,7 @@ static void OnEntityPoolChange(int32_t nType, int32_t nId, int32_t bDeleted)
 static void KickIf(int nFlag, int32_t nPlayer)
 {
     int n;
-    if (s_nKickOn & nFlag)
+    if ((s_nKickOn & nFlag) && nPlayer >= 0)
         s_pF->KickPlayer(nPlayer);
     for (n = 0; n < EVENT_COUNT; n++)
         if (KICK_EVENTS[n].nFlag == nFlag && s_aszOnEvent[n][0]) {
