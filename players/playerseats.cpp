@@ -97,6 +97,10 @@ uint8_t CPlayer::ReserveSeat(int nVehicleID, uint8_t nStyle, uint8_t nDoorCode, 
     LeaveSeat(true);
     if (IsDeletePending())
         return ENTRY_PLAYER_DELETED;
+    // A plugin may have placed him inside that leave: this request replaces
+    // the placement too, or its seat and door would stay held by nobody.
+    if (m_nSeatVehicleID != 0)
+        LeaveSeat(false);
     CVehicle* pVehicle = FindVehicle(nVehicleID);
     if (!pVehicle || pVehicle->IsWrecked() || pVehicle->IsDeletePending())
         return ENTRY_NO_VEHICLE;

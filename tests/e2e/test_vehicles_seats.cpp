@@ -334,9 +334,10 @@ TEST_F(CVehicleTest, ASeatRecordTheVehicleDoesNotMatchIsReported)
 }
 
 // Plugin code in the leave that starts a request places the player in
-// another vehicle's passenger seat; the request then reserves the driver seat
-// it asked for. He counts as that vehicle's driver, and leaving it frees the
-// driver seat: nothing of the passenger seat he held a moment goes with him.
+// another vehicle's passenger seat; the request gives that up and reserves the
+// driver seat it asked for. He counts as that vehicle's driver, and leaving it
+// frees the driver seat: nothing of the passenger seat he held a moment goes
+// with him.
 TEST_F(CVehicleTest, ADriverSeatReservedAfterAPassengerPlacementIsTheOneHeLeaves)
 {
     StartServer();
@@ -350,6 +351,8 @@ TEST_F(CVehicleTest, ADriverSeatReservedAfterAPassengerPlacementIsTheOneHeLeaves
     RequestEntry(Client(0), 1, 15, 1, 18);
     ASSERT_TRUE(WaitForEvent("OnVehicleEntryRequest 0 1 0"));
     EXPECT_NE(Calls().find("PutPlayerInVehicle 0 3 2 0 0 -> 0\n"), std::string::npos) << Calls();
+    // The placement is given up for the request, as any earlier seat is.
+    EXPECT_EQ(Command("GetVehicleOccupant 3 2"), "255");
     SendDriverSync(Client(0), 1, RecordAt(5.0f, 0.0f, 10.0f));
     ASSERT_TRUE(WaitForEvent("OnVehicleEntered 0 1 0"));
     EXPECT_EQ(Command("GetPlayerVehicleSeat 0"), "0");
