@@ -85,7 +85,17 @@ protected:
         EXPECT_TRUE(AcceptsNewPlayer(m_nPort));
     }
 
+    // Connects client, joined as strName or only connected, and returns its
+    // native socket, -1 on a failure. An unjoined connection is closed a few
+    // seconds after it connected: a flood and the join after it must fit.
+    int ConnectFlooder(CGameClient& client, bool bJoined, const std::string& strName)
+    {
+        const bool bConnected = bJoined ? client.Join(m_nPort, strName) : client.Connect(m_nPort, "", 1, 5000);
+        return bConnected ? NativeSocket(client) : -1;
+    }
+
     long ServerResidentKb() const { return ResidentKb(m_Server.Pid()); }
+    long ServerPeakResidentKb() const { return PeakResidentKb(m_Server.Pid()); }
 
     CServerProcess m_Server;
     uint16_t m_nPort = 0;

@@ -137,13 +137,7 @@ TEST_P(OrderingFlood, HoldsLittleAndTheServerStillAnswers)
 {
     const SOrderingFloodCase& c = GetParam();
     CGameClient client;
-    // An unjoined connection is closed after a few seconds: the flood and the
-    // join after it fit well inside that.
-    if (c.bJoined)
-        ASSERT_TRUE(client.Join(m_nPort, "Flooder"));
-    else
-        ASSERT_TRUE(client.Connect(m_nPort, "", 1, 5000));
-    const int nFd = NativeSocket(client);
+    const int nFd = ConnectFlooder(client, c.bJoined, "Flooder");
     ASSERT_GE(nFd, 0);
     uint32_t nNext = 0;
     const std::vector<Bytes> datagrams = Datagrams(FLOOD_DATAGRAMS, c.flood.make, &nNext);

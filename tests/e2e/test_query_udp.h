@@ -196,17 +196,28 @@ inline int NativeSocket(CTestClient& client)
     return static_cast<RakNet::RNS2_Berkley*>(sockets[0])->GetSocket();
 }
 
-// Resident memory of a process in KiB, -1 if unknown.
-inline long ResidentKb(pid_t pid)
+// A field of /proc/<pid>/status given in KiB ("VmRSS:"), -1 if unknown.
+inline long StatusKb(pid_t pid, const std::string& strField)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string strLine;
     while (std::getline(status, strLine))
     {
-        if (strLine.rfind("VmRSS:", 0) == 0)
-            return std::stol(strLine.substr(6));
+        if (strLine.rfind(strField, 0) == 0)
+            return std::stol(strLine.substr(strField.size()));
     }
     return -1;
+}
+
+// Resident memory of a process in KiB, now and at its highest so far.
+inline long ResidentKb(pid_t pid)
+{
+    return StatusKb(pid, "VmRSS:");
+}
+
+inline long PeakResidentKb(pid_t pid)
+{
+    return StatusKb(pid, "VmHWM:");
 }
 
 // Bytes waiting in the receive queue of the UDP socket bound to nPort, -1 if
