@@ -196,6 +196,29 @@ constexpr int ID_VEHICLE_SYNC_GAINED = 253;
 constexpr int ID_VEHICLE_EXPLODE = 254;
 constexpr int ID_VEHICLE_RADIO = 255;
 
+// Map objects, pickups, checkpoints and spheres, server to client.
+constexpr int ID_OBJECT_STREAM_IN = 206;
+constexpr int ID_OBJECT_STREAM_OUT = 207;
+constexpr int ID_OBJECT_ALPHA = 208;
+constexpr int ID_OBJECT_REPORT_FLAGS = 209;
+constexpr int ID_OBJECT_ROTATE_TO = 210;
+constexpr int ID_OBJECT_MOVE_TO = 211;
+constexpr int ID_OBJECT_ROTATION = 212;
+constexpr int ID_OBJECT_POSITION = 213;
+constexpr int ID_PICKUP_STREAM_IN = 214;
+constexpr int ID_PICKUP_STREAM_OUT = 215;
+constexpr int ID_PICKUP_ALPHA = 216;
+constexpr int ID_PICKUP_POSITION = 217;
+constexpr int ID_PICKUP_REFRESH = 218;
+constexpr int ID_CHECKPOINT_STREAM_IN = 260;
+constexpr int ID_CHECKPOINT_STREAM_OUT = 261;
+constexpr int ID_CHECKPOINT_GEOMETRY = 262;
+constexpr int ID_CHECKPOINT_COLOUR = 263;
+constexpr int ID_SPHERE_STREAM_IN = 265;
+constexpr int ID_SPHERE_STREAM_OUT = 266;
+constexpr int ID_SPHERE_GEOMETRY = 267;
+constexpr int ID_SPHERE_COLOUR = 268;
+
 // Ordering channels.
 constexpr char CHANNEL_GAME = 0;
 constexpr char CHANNEL_FILES = 1;

@@ -348,4 +348,28 @@ int32_t GetPlayerOnFootCode(int32_t nPlayerId);
 int32_t GetPlayerKeys(int32_t nPlayerId);
 int32_t GetPlayerAimDirection(int32_t nPlayerId, float* pX, float* pY, float* pZ);
 int32_t GetPlayerAimPosition(int32_t nPlayerId, float* pX, float* pY, float* pZ);
+// Map objects (323-344) and the object a player stands on (228).
+int32_t GetPlayerSurfObject(int32_t nPlayerId);
+int32_t CreateObject(int32_t nModel, int32_t nWorld, int32_t nAlpha, float fX, float fY, float fZ);
+int32_t DeleteObject(int32_t nObjectId);
+int32_t IsObjectStreamedForPlayer(int32_t nObjectId, int32_t nPlayerId);
+int32_t GetObjectModel(int32_t nObjectId);
+int32_t SetObjectWorld(int32_t nObjectId, int32_t nWorld);
+int32_t GetObjectWorld(int32_t nObjectId);
+int32_t SetObjectAlpha(int32_t nObjectId, int32_t nAlpha, int32_t nFadeTime);
+int32_t GetObjectAlpha(int32_t nObjectId);
+int32_t MoveObjectTo(int32_t nObjectId, int32_t nDuration, float fX, float fY, float fZ);
+int32_t MoveObjectBy(int32_t nObjectId, int32_t nDuration, float fX, float fY, float fZ);
+int32_t SetObjectPosition(int32_t nObjectId, float fX, float fY, float fZ);
+int32_t GetObjectPosition(int32_t nObjectId, float* pX, float* pY, float* pZ);
+int32_t RotateObjectTo(int32_t nObjectId, int32_t nDuration, float fX, float fY, float fZ, float fW);
+int32_t RotateObjectToEuler(int32_t nObjectId, int32_t nDuration, float fX, float fY, float fZ);
+int32_t RotateObjectBy(int32_t nObjectId, int32_t nDuration, float fX, float fY, float fZ, float fW);
+int32_t RotateObjectByEuler(int32_t nObjectId, int32_t nDuration, float fX, float fY, float fZ);
+int32_t GetObjectRotation(int32_t nObjectId, float* pX, float* pY, float* pZ, float* pW);
+int32_t GetObjectRotationEuler(int32_t nObjectId, float* pX, float* pY, float* pZ);
+int32_t SetObjectReportBit0(int32_t nObjectId, int32_t bEnable);
+int32_t GetObjectReportBit0(int32_t nObjectId);
+int32_t SetObjectReportBit1(int32_t nObjectId, int32_t bEnable);
+int32_t GetObjectReportBit1(int32_t nObjectId);
 }

@@ -311,7 +311,7 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.SendPlayerEvent167 = PluginApi::SendPlayerEvent167;       // 225
     t.SetPlayerScriptByte = PluginApi::SetPlayerScriptByte;     // 226
     t.GetPlayerSurfVehicle = PluginApi::GetPlayerSurfVehicle;   // 227
-    Unbuilt<-1>(t.GetPlayerSurfObject);                         // 228
+    t.GetPlayerSurfObject = PluginApi::GetPlayerSurfObject;     // 228
     t.IsPlayerAway = PluginApi::IsPlayerAway;                   // 229
     t.GetPlayerSpectateTarget = PluginApi::GetPlayerSpectateTarget; // 230
     t.SetPlayerSpectateTarget = PluginApi::SetPlayerSpectateTarget; // 231
@@ -414,28 +414,28 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     Unbuilt<0>(t.GetPickupQuantity);                            // 322
 
     // Objects
-    Unbuilt<-1>(t.CreateObject);                                // 323
-    Unbuilt<0>(t.DeleteObject);                                 // 324
-    Unbuilt<0>(t.IsObjectStreamedForPlayer);                    // 325
-    Unbuilt<0>(t.GetObjectModel);                               // 326
-    Unbuilt<0>(t.SetObjectWorld);                               // 327
-    Unbuilt<-1>(t.GetObjectWorld);                              // 328
-    Unbuilt<0>(t.SetObjectAlpha);                               // 329
-    Unbuilt<0>(t.GetObjectAlpha);                               // 330
-    Unbuilt<0>(t.MoveObjectTo);                                 // 331
-    Unbuilt<0>(t.MoveObjectBy);                                 // 332
-    Unbuilt<0>(t.SetObjectPosition);                            // 333
-    Unbuilt<0>(t.GetObjectPosition);                            // 334
-    Unbuilt<0>(t.RotateObjectTo);                               // 335
-    Unbuilt<0>(t.RotateObjectToEuler);                          // 336
-    Unbuilt<0>(t.RotateObjectBy);                               // 337
-    Unbuilt<0>(t.RotateObjectByEuler);                          // 338
-    Unbuilt<0>(t.GetObjectRotation);                            // 339
-    Unbuilt<0>(t.GetObjectRotationEuler);                       // 340
-    Unbuilt<0>(t.SetObjectReportBit0);                          // 341
-    Unbuilt<0>(t.GetObjectReportBit0);                          // 342
-    Unbuilt<0>(t.SetObjectReportBit1);                          // 343
-    Unbuilt<0>(t.GetObjectReportBit1);                          // 344
+    t.CreateObject = PluginApi::CreateObject;                           // 323
+    t.DeleteObject = PluginApi::DeleteObject;                           // 324
+    t.IsObjectStreamedForPlayer = PluginApi::IsObjectStreamedForPlayer; // 325
+    t.GetObjectModel = PluginApi::GetObjectModel;                       // 326
+    t.SetObjectWorld = PluginApi::SetObjectWorld;                       // 327
+    t.GetObjectWorld = PluginApi::GetObjectWorld;                       // 328
+    t.SetObjectAlpha = PluginApi::SetObjectAlpha;                       // 329
+    t.GetObjectAlpha = PluginApi::GetObjectAlpha;                       // 330
+    t.MoveObjectTo = PluginApi::MoveObjectTo;                           // 331
+    t.MoveObjectBy = PluginApi::MoveObjectBy;                           // 332
+    t.SetObjectPosition = PluginApi::SetObjectPosition;                 // 333
+    t.GetObjectPosition = PluginApi::GetObjectPosition;                 // 334
+    t.RotateObjectTo = PluginApi::RotateObjectTo;                       // 335
+    t.RotateObjectToEuler = PluginApi::RotateObjectToEuler;             // 336
+    t.RotateObjectBy = PluginApi::RotateObjectBy;                       // 337
+    t.RotateObjectByEuler = PluginApi::RotateObjectByEuler;             // 338
+    t.GetObjectRotation = PluginApi::GetObjectRotation;                 // 339
+    t.GetObjectRotationEuler = PluginApi::GetObjectRotationEuler;       // 340
+    t.SetObjectReportBit0 = PluginApi::SetObjectReportBit0;             // 341
+    t.GetObjectReportBit0 = PluginApi::GetObjectReportBit0;             // 342
+    t.SetObjectReportBit1 = PluginApi::SetObjectReportBit1;             // 343
+    t.GetObjectReportBit1 = PluginApi::GetObjectReportBit1;             // 344
 
     // World option bit 15
     t.SetServerOptionBit15 = PluginApi::SetServerOptionBit15; // 345

@@ -8,6 +8,7 @@
 #include "players/player.h"
 #include "players/playerpool.h"
 #include "world/vehiclepool.h"
+#include "world/objectpool.h"
 
 CPlayer* SServerStreamEnv::FindPlayer(int nId) const
 {
@@ -62,4 +63,10 @@ CVehicle* SVehicleStreamTraits::Find(SServerStreamEnv&, int nId)
 void SVehicleStreamTraits::LeaveSeat(SServerStreamEnv&, CPlayer& player)
 {
     player.LeaveSeat(true);
+}
+// Nothing once the server has deleted the pool.
+CObject* SObjectStreamTraits::Find(SServerStreamEnv&, int nId)
+{
+    CObjectPool* pPool = g_pServer ? g_pServer->GetObjectPool() : nullptr;
+    return pPool ? pPool->Get(nId) : nullptr;
 }

@@ -61,15 +61,17 @@ struct SPickupStreamTraits : Streaming::SPickupKindTable
     static void SendOut(SServerStreamEnv&, CPickup&, CPlayer&) {}
 };
 
+// The stored position, as the grid filed it: an object in motion is brought
+// up to date by its own refresh, never from inside a grid walk.
 struct SObjectStreamTraits : Streaming::SObjectKindTable
 {
     using Entity = CObject;
-    static CObject* Find(SServerStreamEnv&, int) { return nullptr; }
+    static CObject* Find(SServerStreamEnv&, int nId);
     static int GetID(const CObject& object) { return object.GetID(); }
-    static CVector GetPosition(const CObject&) { return CVector(); }
-    static int GetWorld(const CObject&) { return 0; }
-    static void SendIn(SServerStreamEnv&, CObject&, CPlayer&) {}
-    static void SendOut(SServerStreamEnv&, CObject&, CPlayer&) {}
+    static CVector GetPosition(const CObject& object) { return object.GetStoredPosition(); }
+    static int GetWorld(const CObject& object) { return object.GetWorld(); }
+    static void SendIn(SServerStreamEnv&, CObject& object, CPlayer& viewer) { object.SendStreamIn(&viewer); }
+    static void SendOut(SServerStreamEnv&, CObject& object, CPlayer& viewer) { object.SendStreamOut(&viewer); }
 };
 
 struct SCheckpointStreamTraits : Streaming::SCheckpointKindTable

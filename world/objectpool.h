@@ -7,5 +7,9 @@
 class CObjectPool : public CObjectSlots
 {
 public:
-    void Process() {}
+    // Once per tick: every live object's step, newest first.
+    void Process()
+    {
+        ForEachLive([](CObject& object) { object.Process(); });
+    }
 };

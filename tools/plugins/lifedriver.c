@@ -21,6 +21,14 @@
  *                       Respawn, Explode, Left, EntryRequest, Entered
  *   ActOnPoolChange     from every later vehicle deletion event, deletes,
  *                       changes and creates vehicles (for the shutdown)
+ *   Answer PickupAttempt <n>   what OnPickupAttempt answers
+ *   Repeat <n> <command...>    runs the command n times; the result is the last one's
+ *   RunOn <event> <command...> runs the command inside every such event, "$"
+ *                       in it standing for the event's entity id; events:
+ *                       PickupAttempt, PickupTaken, ObjectShot, ObjectTouched,
+ *                       CheckpointEntered, CheckpointLeft, SphereEntered,
+ *                       SphereLeft, PlayerLeft, PoolCreated<kind>,
+ *                       PoolDeleted<kind> (kind the pool event number)
  *
  * A typed line may hold several commands separated by ';': they run one
  * after the other within the same server tick.
@@ -101,6 +109,15 @@ static int32_t s_nChatAnswer = 1;
 static int32_t s_nPrivateMessageAnswer = 1;
 static int32_t s_nEntryAnswer = 1;
 static int s_bActOnPoolChange;
+static int32_t s_nPickupAttemptAnswer = 1;
+
+#define MAX_RUN_ON 16
+static struct {
+    char szEvent[32];
+    char szCommand[256];
+} s_aRunOn[MAX_RUN_ON];
+static int s_nRunOn;
+
 static DriverCall s_aCalls[512];
 static char s_aszOnEvent[EVENT_COUNT][256]; /* "On" commands waiting for their event */
 
@@ -268,6 +285,15 @@ static void FillCalls(void)
     CALL(GetPlayerKeys, "ii");
     CALL(GetPlayerAimDirection, "p");
     CALL(GetPlayerAimPosition, "p");
+    CALL(GetPlayerSurfObject, "ii");
+    CALL(CreateObject, "iiiifff"); CALL(DeleteObject, "ii"); CALL(IsObjectStreamedForPlayer, "iii");
+    CALL(GetObjectModel, "ii"); CALL(SetObjectWorld, "iii"); CALL(GetObjectWorld, "ii");
+    CALL(SetObjectAlpha, "iiii"); CALL(GetObjectAlpha, "ii"); CALL(MoveObjectTo, "iiifff");
+    CALL(MoveObjectBy, "iiifff"); CALL(SetObjectPosition, "iifff"); CALL(GetObjectPosition, "p");
+    CALL(RotateObjectTo, "iiiffff"); CALL(RotateObjectToEuler, "iiifff"); CALL(RotateObjectBy, "iiiffff");
+    CALL(RotateObjectByEuler, "iiifff"); CALL(GetObjectRotation, "q"); CALL(GetObjectRotationEuler, "p");
+    CALL(SetObjectReportBit0, "iii"); CALL(GetObjectReportBit0, "ii");
+    CALL(SetObjectReportBit1, "iii"); CALL(GetObjectReportBit1, "ii");
 }
 
 static void Record(const char* szCommand, const char* szResult)
@@ -416,6 +442,19 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         }
         return 1;
     }
+    if (strcmp(sig, "c3") == 0 || strcmp(sig, "c4") == 0) {
+        uint8_t c[4] = {7, 7, 7, 7};
+        int32_t r;
+        if (argc != 1)
+            return 0;
+        if (sig[1] == '3')
+            r = ((int32_t (*)(int32_t, uint8_t*, uint8_t*, uint8_t*))pCall->pfn)(atoi(argv[0]), &c[0], &c[1], &c[2]);
+        else
+            r = ((int32_t (*)(int32_t, uint8_t*, uint8_t*, uint8_t*, uint8_t*))pCall->pfn)(atoi(argv[0]), &c[0], &c[1],
+                                                                                          &c[2], &c[3]);
+        snprintf(szResult, nSize, "%d %d %d %d %d", r, c[0], c[1], c[2], c[3]);
+        return 1;
+    }
     if ((int)strlen(sig) - 1 != argc)
         return 0;
     for (n = 0; n < argc; n++) {
@@ -500,6 +539,18 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
             r = FN(int32_t (*)(int32_t, const char*))(i[0], s[1]);
         else if (strcmp(sig, "iissi") == 0)
             r = FN(int32_t (*)(int32_t, const char*, const char*, int32_t))(i[0], s[1], s[2], i[3]);
+        else if (strcmp(sig, "iiiifff") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, float, float, float))(i[0], i[1], i[2], f[3], f[4], f[5]);
+        else if (strcmp(sig, "iiiffff") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, float, float, float, float))(i[0], i[1], f[2], f[3], f[4], f[5]);
+        else if (strcmp(sig, "iiiiiiiffff") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
+                i[0], i[1], i[2], i[3], i[4], i[5], f[6], f[7], f[8], f[9]);
+        else if (strcmp(sig, "iiiiiiffff") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
+                i[0], i[1], i[2], i[3], i[4], f[5], f[6], f[7], f[8]);
+        else if (strcmp(sig, "iiiii") == 0)
+            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3]);
         else if (strcmp(sig, "iiiiffffiiiiii") == 0)
             r = FN(int32_t (*)(int32_t, int32_t, int32_t, float, float, float, float, int32_t, int32_t, int32_t,
                                int32_t, int32_t, int32_t))(i[0], i[1], i[2], f[3], f[4], f[5], f[6], i[7], i[8], i[9],
@@ -510,6 +561,27 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
     }
 #undef FN
     return 1;
+}
+
+/* One call of the table; the result stays "unknown" for a name it lacks. */
+static void Run(const char* szCommand, char* szResult, size_t nSize)
+{
+    char szCopy[512];
+    char* argv[MAX_ARGS + 1];
+    int argc = 0;
+    int n;
+    char* pToken;
+    snprintf(szCopy, sizeof(szCopy), "%s", szCommand);
+    for (pToken = strtok(szCopy, " \r\n"); pToken && argc <= MAX_ARGS; pToken = strtok(NULL, " \r\n"))
+        argv[argc++] = pToken;
+    if (argc == 0)
+        return;
+    for (n = 0; n < s_nCalls; n++)
+        if (strcmp(argv[0], s_aCalls[n].szName) == 0) {
+            if (!Invoke(&s_aCalls[n], argv + 1, argc - 1, szResult, nSize))
+                snprintf(szResult, nSize, "bad arguments");
+            return;
+        }
 }
 
 static void Execute(const char* szCommand)
@@ -532,6 +604,7 @@ static void Execute(const char* szCommand)
         else if (strcmp(argv[1], "Chat") == 0) s_nChatAnswer = nAnswer;
         else if (strcmp(argv[1], "PrivateMessage") == 0) s_nPrivateMessageAnswer = nAnswer;
         else if (strcmp(argv[1], "EntryRequest") == 0) s_nEntryAnswer = nAnswer;
+        else if (strcmp(argv[1], "PickupAttempt") == 0) s_nPickupAttemptAnswer = nAnswer;
         snprintf(szResult, sizeof(szResult), "ok");
     } else if (strcmp(argv[0], "KickOn") == 0 && argc == 2) {
         for (n = 0; n < (int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])); n++)
@@ -573,16 +646,21 @@ static void Execute(const char* szCommand)
             }
     } else if (strcmp(argv[0], "ActOnPoolChange") == 0 && argc == 1) {
         s_bActOnPoolChange = 1;
+    } else if (strcmp(argv[0], "Repeat") == 0 && argc >= 3) {
+        const char* szRest = strstr(szCommand, argv[2]);
+        int nTimes = atoi(argv[1]);
+        for (n = 0; n < nTimes; n++)
+            Run(szRest, szResult, sizeof(szResult));
+    } else if (strcmp(argv[0], "RunOn") == 0 && argc >= 3 && s_nRunOn < MAX_RUN_ON) {
+        const char* szRest = strstr(szCommand, argv[1]) + strlen(argv[1]) + 1;
+        snprintf(s_aRunOn[s_nRunOn].szEvent, sizeof(s_aRunOn[s_nRunOn].szEvent), "%s", argv[1]);
+        snprintf(s_aRunOn[s_nRunOn].szCommand, sizeof(s_aRunOn[s_nRunOn].szCommand), "%s", szRest);
+        s_nRunOn++;
         snprintf(szResult, sizeof(szResult), "ok");
     } else if (strcmp(argv[0], "Mark") == 0 && argc == 2) {
         snprintf(szResult, sizeof(szResult), "%d", s_pF->SendColouredMessage(-1, MARK_COLOUR, "mark %s", argv[1]));
     } else {
-        for (n = 0; n < s_nCalls; n++)
-            if (strcmp(argv[0], s_aCalls[n].szName) == 0) {
-                if (!Invoke(&s_aCalls[n], argv + 1, argc - 1, szResult, sizeof(szResult)))
-                    snprintf(szResult, sizeof(szResult), "bad arguments");
-                break;
-            }
+        Run(szCommand, szResult, sizeof(szResult));
     }
     Record(szCommand, szResult);
 }
@@ -642,6 +720,77 @@ static void OnVehicleRespawn(int32_t nVehicle)
     DeleteIf(VEHICLE_RESPAWN, nVehicle);
 }
 
+/* The commands registered for the event, "$" replaced by the entity id. */
+static void RunOn(const char* szEvent, int32_t nEntity)
+{
+    char szLine[512];
+    int n;
+    for (n = 0; n < s_nRunOn; n++) {
+        const char* pIn;
+        size_t nOut = 0;
+        if (strcmp(s_aRunOn[n].szEvent, szEvent) != 0)
+            continue;
+        for (pIn = s_aRunOn[n].szCommand; *pIn && nOut + 12 < sizeof(szLine); pIn++) {
+            if (*pIn == '$')
+                nOut += (size_t)snprintf(szLine + nOut, sizeof(szLine) - nOut, "%d", nEntity);
+            else
+                szLine[nOut++] = *pIn;
+        }
+        szLine[nOut] = 0;
+        Execute(szLine);
+    }
+}
+
+static int32_t OnPickupAttempt(int32_t nPickup, int32_t nPlayer)
+{
+    (void)nPlayer;
+    RunOn("PickupAttempt", nPickup);
+    return s_nPickupAttemptAnswer;
+}
+
+static void OnPickupTaken(int32_t nPickup, int32_t nPlayer)
+{
+    (void)nPlayer;
+    RunOn("PickupTaken", nPickup);
+}
+
+static void OnObjectShot(int32_t nObject, int32_t nPlayer, int32_t nWeapon)
+{
+    (void)nPlayer;
+    (void)nWeapon;
+    RunOn("ObjectShot", nObject);
+}
+
+static void OnObjectTouched(int32_t nObject, int32_t nPlayer)
+{
+    (void)nPlayer;
+    RunOn("ObjectTouched", nObject);
+}
+
+static void OnCheckpointEntered(int32_t nCheckpoint, int32_t nPlayer)
+{
+    (void)nPlayer;
+    RunOn("CheckpointEntered", nCheckpoint);
+}
+
+static void OnCheckpointLeft(int32_t nCheckpoint, int32_t nPlayer)
+{
+    (void)nPlayer;
+    RunOn("CheckpointLeft", nCheckpoint);
+}
+
+static void OnSphereEntered(int32_t nSphere, int32_t nPlayer)
+{
+    (void)nPlayer;
+    RunOn("SphereEntered", nSphere);
+}
+
+static void OnSphereLeft(int32_t nSphere, int32_t nPlayer)
+{
+    (void)nPlayer;
+    RunOn("SphereLeft", nSphere);
+}
+
 /* At shutdown the pool refuses new vehicles and ignores changes to the ones
  * going; the results are written down. */
 static void OnEntityPoolChange(int32_t nType, int32_t nId, int32_t bDeleted)
@@ -649,6 +798,8 @@ static void OnEntityPoolChange(int32_t nType, int32_t nId, int32_t bDeleted)
     char szCommand[64];
     char szResult[64];
     KickIf(KICK_POOL_CHANGE, -1);
+    snprintf(szCommand, sizeof(szCommand), "%s%d", bDeleted ? "PoolDeleted" : "PoolCreated", nType);
+    RunOn(szCommand, nId);
     if (!s_bActOnPoolChange || nType != ENTITY_POOL_VEHICLE || !bDeleted)
         return;
     snprintf(szCommand, sizeof(szCommand), "PoolChange %d", nId);
@@ -694,6 +845,7 @@ static void OnPlayerLeft(int32_t nPlayer, int32_t nReason)
 {
     (void)nReason;
     KickIf(KICK_LEFT, nPlayer);
+    RunOn("PlayerLeft", nPlayer);
 }
 
 static int32_t OnServerInitialise(void)
@@ -813,6 +965,14 @@ ORVX_PLUGIN_EXPORT int32_t OrvxPluginInit(ServerFunctionTable* pFunctions, Plugi
     pCallbacks->OnVehicleUpdate = OnVehicleUpdate;
     pCallbacks->OnVehicleExplode = OnVehicleExplode;
     pCallbacks->OnVehicleRespawn = OnVehicleRespawn;
+    pCallbacks->OnPickupAttempt = OnPickupAttempt;
+    pCallbacks->OnPickupTaken = OnPickupTaken;
+    pCallbacks->OnObjectShot = OnObjectShot;
+    pCallbacks->OnObjectTouched = OnObjectTouched;
+    pCallbacks->OnCheckpointEntered = OnCheckpointEntered;
+    pCallbacks->OnCheckpointLeft = OnCheckpointLeft;
+    pCallbacks->OnSphereEntered = OnSphereEntered;
+    pCallbacks->OnSphereLeft = OnSphereLeft;
     pCallbacks->OnEntityPoolChange = OnEntityPoolChange;
     return 1;
 }

@@ -1,0 +1,116 @@
+// Map objects, pickups, checkpoints and spheres as players and plugins see
+// them: a server with the event recorder and the life driver, and players
+// spawned at one spot of the map who stream what a plugin puts near them.
+#pragma once
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/test_playerlife.h"
+
+namespace WorldTest
+{
+using namespace PlayerLifeTest;
+
+// Where every player spawns.
+constexpr float SPAWN_X = 100.0f;
+constexpr float SPAWN_Y = 200.0f;
+constexpr float SPAWN_Z = 30.0f;
+// A corner of the map far from the spawn.
+const char* const FAR_AWAY = "-2000 -1800 30";
+
+inline std::string Text(float fValue)
+{
+    char szOut[32];
+    snprintf(szOut, sizeof(szOut), "%g", static_cast<double>(fValue));
+    return szOut;
+}
+
+// "x y z" of a point fDistance east of the spawn.
+inline std::string EastOfSpawn(float fDistance)
+{
+    return Text(SPAWN_X + fDistance) + " " + Text(SPAWN_Y) + " " + Text(SPAWN_Z);
+}
+
+inline std::string BeU16(uint16_t nValue)
+{
+    char szOut[8];
+    snprintf(szOut, sizeof(szOut), "%02X %02X", nValue >> 8, nValue & 0xFF);
+    return szOut;
+}
+
+// A quaternion written whole travels reversed: w, z, y, x.
+inline std::string BeQuaternion(float fX, float fY, float fZ, float fW)
+{
+    return BeFloat(fW) + " " + BeFloat(fZ) + " " + BeFloat(fY) + " " + BeFloat(fX);
+}
+
+// What is the same for the four kinds in the tests that run over all of them.
+struct SKind
+{
+    const char* szName;
+    float fIn;
+    float fOut;
+    int nPoolKind;
+    int nStreamIn;
+    int nStreamOut;
+    int nPosition;
+    // Driver commands: a creation in world W at X Y Z, the position and
+    // world setters, the streamed test and the deletion.
+    const char* szCreate; // "%W" and "%P" stand for the world and "x y z"
+    const char* szSetPosition;
+    const char* szSetWorld;
+    const char* szGetWorld;
+    const char* szIsStreamed;
+    const char* szDelete;
+
+    std::string Create(int nWorld, const std::string& strPosition) const
+    {
+        std::string strCommand = szCreate;
+        strCommand.replace(strCommand.find("%W"), 2, std::to_string(nWorld));
+        strCommand.replace(strCommand.find("%P"), 2, strPosition);
+        return strCommand;
+    }
+};
+
+const SKind KINDS[] = {
+    {"objects", 240, 260, 2, 206, 207, 213, "CreateObject 7 %W 255 %P", "SetObjectPosition", "SetObjectWorld",
+     "GetObjectWorld", "IsObjectStreamedForPlayer", "DeleteObject"},
+};
+
+// Players 0 and 1 are spawned at the spawn point and see each other; more
+// join when a test asks.
+class CWorldTest : public CLifeTest
+{
+protected:
+    void StartWorld(int nPlayers = 2, const std::string& strInit = "")
+    {
+        StartServer("AddPlayerClass 1 0 0 " + Text(SPAWN_X) + " " + Text(SPAWN_Y) + " " + Text(SPAWN_Z) +
+                    " 0 0 0 0 0 0 0\n" + strInit);
+        for (int i = 0; i < nPlayers; i++)
+        {
+            Join("Player" + std::to_string(i));
+            SendBytes(Client(i), 164, {0});
+            Spawn(i);
+        }
+        if (nPlayers >= 2)
+            WaitUntilTheySeeEachOther(0, 1);
+        Drain();
+    }
+
+    // Sends player nPlayer far from the spawn and waits until he and player
+    // 0 no longer see each other: the streamer's passes take them apart one
+    // side at a time.
+    void SendAway(int nPlayer)
+    {
+        const std::string strId = std::to_string(nPlayer);
+        EXPECT_EQ(Command("SetPlayerPosition " + strId + " " + FAR_AWAY), "1");
+        EXPECT_TRUE(WaitFor([&] {
+            return Command("IsPlayerStreamedForPlayer 0 " + strId) == "0" &&
+                   Command("IsPlayerStreamedForPlayer " + strId + " 0") == "0";
+        }));
+        Drain();
+    }
+};
+}

@@ -1,0 +1,165 @@
+#include "world/timedmotion.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+using CMove = TTimedMotion<CVector>;
+
+void ExpectVector(const CVector& actual, float fX, float fY, float fZ)
+{
+    EXPECT_FLOAT_EQ(actual.x, fX);
+    EXPECT_FLOAT_EQ(actual.y, fY);
+    EXPECT_FLOAT_EQ(actual.z, fZ);
+}
+}
+
+TEST(TimedMotionTest, MovesByTheElapsedFractionAndEndsAtTheTarget)
+{
+    struct SCase
+    {
+        uint32_t nStart;
+        uint32_t nNow;
+        float fExpectedX;
+        bool bRunningAfter;
+        uint32_t nTimeLeft;
+    };
+    // One move of 1000 ms from x 0 to x 10, read at different times; the
+    // start at the top of the clock ends after it wraps.
+    const SCase CASES[] = {
+        {5000, 5000, 0.0f, true, 1000},
+        {5000, 5250, 2.5f, true, 750},
+        {5000, 5999, 9.99f, true, 1},
+        {5000, 6000, 10.0f, false, 0},
+        {5000, 90000, 10.0f, false, 0},
+        {0xFFFFFF00u, 0xFFFFFF00u + 500, 5.0f, true, 500},
+        {0xFFFFFF00u, 0x00000100u, 5.12f, true, 488},
+        {0xFFFFFF00u, 0x000002E8u, 10.0f, false, 0},
+    };
+    for (const SCase& c : CASES)
+    {
+        SCOPED_TRACE(testing::Message() << c.nStart << " read at " << c.nNow);
+        CMove move;
+        ASSERT_TRUE(move.Begin(c.nStart, 1000, CVector(), CVector(10, 0, 0)));
+        EXPECT_EQ(move.GetTimeLeft(c.nNow), c.nTimeLeft);
+        CVector position;
+        EXPECT_TRUE(move.Advance(c.nNow, position));
+        EXPECT_NEAR(position.x, c.fExpectedX, 1e-4f);
+        EXPECT_EQ(move.IsRunning(), c.bRunningAfter);
+        if (!c.bRunningAfter)
+        {
+            EXPECT_EQ(move.m_nStartTime, 0u);
+            EXPECT_EQ(move.m_nEndTime, 0u);
+            EXPECT_EQ(move.m_nLastTime, 0u);
+        }
+        else
+            EXPECT_EQ(move.m_nLastTime, c.nNow);
+    }
+}
+
+TEST(TimedMotionTest, ZeroOrNegativeDurationRunsNothing)
+{
+    for (int32_t nDuration : {0, -1, std::numeric_limits<int32_t>::min()})
+    {
+        CMove move;
+        EXPECT_FALSE(move.Begin(1234, nDuration, CVector(), CVector(1, 2, 3))) << nDuration;
+        EXPECT_FALSE(move.IsRunning());
+        CVector position(7, 7, 7);
+        EXPECT_FALSE(move.Advance(2000, position));
+        ExpectVector(position, 7, 7, 7);
+    }
+}
+
+TEST(TimedMotionTest, MoveByBuildsOnThePendingTarget)
+{
+    CMove move;
+    CVector position;
+    // Idle: the offset counts from where the value stands.
+    ExpectVector(move.PendingTarget(position), 0, 0, 0);
+    move.Begin(0, 1000, position, move.PendingTarget(position) + CVector(0, 0, 10));
+    move.Advance(500, position);
+    ExpectVector(position, 0, 0, 5);
+    // Halfway through, the second move starts here and adds to the first target.
+    move.Begin(500, 1000, position, move.PendingTarget(position) + CVector(0, 0, 10));
+    ExpectVector(move.m_Start, 0, 0, 5);
+    ExpectVector(move.m_Target, 0, 0, 20);
+    move.Advance(1500, position);
+    ExpectVector(position, 0, 0, 20);
+    EXPECT_FALSE(move.IsRunning());
+}
+
+TEST(TimedMotionTest, WireDurationSaturatesAtSixteenBits)
+{
+    struct SCase
+    {
+        int32_t nDuration;
+        uint16_t nWire;
+    };
+    const SCase CASES[] = {{1, 1}, {65535, 65535}, {65536, 65535}, {70000, 65535}, {0x7FFFFFFF, 65535}};
+    for (const SCase& c : CASES)
+    {
+        CMove move;
+        move.Begin(100, c.nDuration, CVector(), CVector());
+        EXPECT_EQ(move.GetWireDuration(), c.nWire) << c.nDuration;
+        EXPECT_EQ(move.GetDuration(), static_cast<uint32_t>(c.nDuration)) << "the server keeps the full duration";
+    }
+}
+
+TEST(TimedMotionTest, RefreshIsDueAfterTheIntervalOrAtTheEnd)
+{
+    CMove move;
+    move.Begin(1000, 2000, CVector(), CVector(1, 0, 0));
+    EXPECT_FALSE(move.NeedsRefresh(1300, 300));
+    EXPECT_TRUE(move.NeedsRefresh(1301, 300));
+    CVector position;
+    move.Advance(1301, position);
+    EXPECT_FALSE(move.NeedsRefresh(1601, 300));
+    EXPECT_TRUE(move.NeedsRefresh(3000, 3000)) << "at its end";
+    move.Stop();
+    EXPECT_FALSE(move.NeedsRefresh(9000, 300)) << "idle";
+}
+
+TEST(TimedMotionTest, RotationInterpolatesAlongTheArc)
+{
+    TTimedMotion<CQuaternion> rotate;
+    const float fHalf = std::sqrt(0.5f);
+    rotate.Begin(0, 1000, CQuaternion(), CQuaternion(0, 0, fHalf, fHalf));
+    const CQuaternion quatHalfway = rotate.ValueAt(500);
+    EXPECT_NEAR(quatHalfway.z, std::sin(0.3926991f), 1e-5f);
+    EXPECT_NEAR(quatHalfway.w, std::cos(0.3926991f), 1e-5f);
+    const CQuaternion quatEnd = rotate.ValueAt(1000);
+    EXPECT_FLOAT_EQ(quatEnd.z, fHalf);
+}
+
+TEST(TimedMotionTest, UnusableRotationsBecomeTheIdentity)
+{
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        CQuaternion given;
+        CQuaternion stored;
+    };
+    const SCase CASES[] = {
+        {CQuaternion(0, 0, 0, 0), CQuaternion()},
+        {CQuaternion(fNan, 0, 0, 1), CQuaternion()},
+        {CQuaternion(0, 0, fInf, 1), CQuaternion()},
+        {CQuaternion(0, 0, 0, -fInf), CQuaternion()},
+        // Kept as given, not normalised.
+        {CQuaternion(0, 0, 0, 2), CQuaternion(0, 0, 0, 2)},
+        {CQuaternion(0.5f, 0.5f, 0.5f, 0.5f), CQuaternion(0.5f, 0.5f, 0.5f, 0.5f)},
+        {CQuaternion(0, 0, 0, -1), CQuaternion(0, 0, 0, -1)},
+    };
+    for (const SCase& c : CASES)
+    {
+        const CQuaternion quat = UsableRotation(c.given);
+        SCOPED_TRACE(testing::Message() << c.given.x << " " << c.given.y << " " << c.given.z << " " << c.given.w);
+        EXPECT_EQ(quat.x, c.stored.x);
+        EXPECT_EQ(quat.y, c.stored.y);
+        EXPECT_EQ(quat.z, c.stored.z);
+        EXPECT_EQ(quat.w, c.stored.w);
+    }
+}
