@@ -126,6 +126,71 @@ TEST_F(ObjectTest, ALongMoveTravelsSaturatedAndAStreamInGetsTheTimeLeft)
     EXPECT_EQ(reader.Remaining(), 12u);
 }
 
+TEST_F(ObjectTest, AStreamInDuringBothMotionsCarriesEachTimeLeftAndTarget)
+{
+    SendAway(1);
+    const float fHalf = 0.7071068f;
+    EXPECT_EQ(Command("MoveObjectTo 0 20000 150 260 30"), "1");
+    EXPECT_EQ(Command("RotateObjectTo 0 20000 0 0 0.7071068 0.7071068"), "1");
+    const std::vector<SReceived> rotations = Only(Mark()[0], {210});
+    ASSERT_EQ(rotations.size(), 1u);
+    EXPECT_EQ(Hex(rotations[0].payload), OBJECT_0 + " 4E 20 " + IDENTITY + " " + BeQuaternion(0, 0, fHalf, fHalf));
+
+    Command("SetPlayerPosition 1 " + EastOfSpawn(0));
+    const std::vector<SReceived> streamIns = Only(Mark()[1], {206});
+    ASSERT_EQ(streamIns.size(), 1u);
+    CWireReader reader(streamIns[0].payload);
+    reader.Bytes(2 + 2 + 1 + 12);
+    const float fW = reader.F32(), fZ = reader.F32();
+    reader.Bytes(8);
+    EXPECT_GT(fZ, 0.0f) << "the rotation is on its way";
+    EXPECT_LT(fZ, 0.5f);
+    EXPECT_GT(fW, 0.8f);
+    EXPECT_EQ(reader.U8(), 0) << "report flags";
+    EXPECT_EQ(reader.U8(), 3) << "moving and rotating";
+    for (int i = 0; i < 2; i++)
+    {
+        const uint32_t nLeft = reader.U32();
+        EXPECT_GT(nLeft, 15000u) << i;
+        EXPECT_LE(nLeft, 20000u) << i;
+        const std::string strTarget = i == 0 ? BeVector(150, 260, 30) : BeQuaternion(0, 0, fHalf, fHalf);
+        std::vector<uint8_t> target(4 * static_cast<size_t>(3 + i));
+        for (uint8_t& nByte : target)
+            nByte = reader.U8();
+        EXPECT_EQ(Hex(target), strTarget) << i;
+    }
+    EXPECT_EQ(reader.Remaining(), 0u);
+}
+
+TEST_F(ObjectTest, ACreationKeepsItsCoordinatesUnclampedButZeroesNonFiniteOnes)
+{
+    struct SCase
+    {
+        const char* szAt;
+        const char* szStored;
+    };
+    const SCase CASES[] = {
+        {"150 200 -500", "1 150 200 -500"}, {"9000 -9000 30000", "1 9000 -9000 30000"},
+        {"nan 200 30", "1 0 200 30"},       {"inf -inf 30", "1 0 0 30"},
+        {"150 200 -nan", "1 150 200 0"},
+    };
+    for (const SCase& c : CASES)
+    {
+        SCOPED_TRACE(c.szAt);
+        const std::string strId = Command(std::string("CreateObject 7 0 200 ") + c.szAt);
+        ASSERT_EQ(strId, "1");
+        EXPECT_EQ(Command("GetObjectPosition 1"), c.szStored);
+        EXPECT_EQ(Command("DeleteObject 1"), "1");
+    }
+    // One made 100 units from the players at a coordinate no float holds
+    // reaches them at 0 in their stream-in.
+    Drain();
+    ASSERT_EQ(Command("CreateObject 7 0 200 nan 200 30"), "1");
+    const std::vector<SReceived> streamIns = Only(Mark()[0], {206});
+    ASSERT_EQ(streamIns.size(), 1u);
+    EXPECT_EQ(Hex(streamIns[0].payload), "00 01 00 07 C8 " + BeVector(0, 200, 30) + " " + IDENTITY + " 00 00");
+}
+
 TEST_F(ObjectTest, PositionFollowsTheMoveToItsClampedTarget)
 {
     EXPECT_EQ(Command("MoveObjectTo 0 3000 150 200 -500"), "1");
