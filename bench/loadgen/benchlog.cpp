@@ -73,6 +73,8 @@ SBenchLog ReadBenchLog(const std::string& path)
             ++log.nSpawned;
         else if (word == "left")
             ++log.nLeft;
+        else if (word == "objects")
+            words >> log.nObjects;
         else if (word == "report")
         {
             report = SStageReport();

@@ -28,6 +28,7 @@ struct SBenchLog
     int nSpawnCalled = 0; // SpawnPlayer answered 1
     int nSpawned = 0;     // OnPlayerSpawned
     int nLeft = 0;
+    int nObjects = 0;                  // objects the plugin created
     std::vector<SStageReport> reports; // complete ones only
 };
 

@@ -68,11 +68,14 @@ struct SOptions
     bool bImmediate = true;
     int nVehicles = 0;
     bool bDrive = false;
+    int nObjects = 0;
+    bool bMoveObjects = false; // set per run: the objects run is made twice
 };
 
 struct STargetResult
 {
     std::string name;
+    std::string variant;   // what sets this run apart from the other of its target
     bool bStarted = false; // the target was there to be loaded
     bool bLoaded = false;  // the load ran; the figures mean something
     std::vector<std::string> notes;
@@ -118,7 +121,10 @@ void Usage()
         "  --vehicles N               the server's vehicle pool filled with N vehicles, 0..1000, one beside\n"
         "                             each client (0)\n"
         "  --drive                    with --vehicles: every client drives his vehicle, sending driver\n"
-        "                             sync at --rate instead of on-foot sync\n",
+        "                             sync at --rate instead of on-foot sync\n"
+        "  --objects N                the server's object pool filled with N objects, 0..3000, spread over\n"
+        "                             the map; the server is loaded twice, objects static and each moving\n"
+        "                             back and forth (0)\n",
         ORVX_LOADGEN_SERVER, ORVX_LOADGEN_BARE_RELAY, ORVX_LOADGEN_BENCH_PLUGIN, BENCH_LOG_FILE);
 }
 
@@ -167,6 +173,8 @@ bool ParseOptions(int argc, char** argv, SOptions* pOptions)
             o.target = szValue, bOk = o.target == "server" || o.target == "bare" || o.target == "both";
         else if (arg == "--vehicles")
             bOk = ParseInt(szValue, 0, 1000, &o.nVehicles);
+        else if (arg == "--objects")
+            bOk = ParseInt(szValue, 0, 3000, &o.nObjects);
         else if (arg == "--clients")
             bOk = ParseInt(szValue, 1, 100, &o.nClients);
         else if (arg == "--rate")
@@ -279,7 +287,9 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
                                                   "\nservername Orvex load test\n");
             // The bench plugin fills the vehicle pool and seats the drivers.
             pProcess->WriteFile("benchmode.cfg", "vehicles " + std::to_string(options.nVehicles) + "\ndrive " +
-                                                     (options.bDrive ? "1" : "0") + "\n");
+                                                     (options.bDrive ? "1" : "0") + "\nobjects " +
+                                                     std::to_string(options.nObjects) + "\nmove " +
+                                                     (options.bMoveObjects ? "1" : "0") + "\n");
             bReady = StartProcess(*pProcess, options.serverPath, {}) &&
                      pProcess->WaitForOutput("** Started Orvex 0.4 Server **", SERVER_START_TIMEOUT_MS);
             logPath = pProcess->Dir() + "/" + BENCH_LOG_FILE;
@@ -468,8 +478,8 @@ void PrintResult(const STargetResult& r, const SOptions& options)
 {
     const SLoadTotals& t = r.totals;
     const double fSeconds = r.fMeasureSeconds;
-    std::printf("\n== %s: %d clients x %d syncs/s, %.1f s measured ==\n", r.name.c_str(), options.nClients,
-                options.nRate, fSeconds);
+    std::printf("\n== %s%s: %d clients x %d syncs/s, %.1f s measured ==\n", r.name.c_str(), r.variant.c_str(),
+                options.nClients, options.nRate, fSeconds);
     for (const std::string& note : r.notes)
         std::printf("note           %s\n", note.c_str());
     if (!r.bStarted)
@@ -581,6 +591,19 @@ void PrintResult(const STargetResult& r, const SOptions& options)
         line("Vehicle proximity checks", "");
         line("Processing players", options.bDrive ? " (target below 1 ms while they drive)" : "");
     }
+    if (bServer && options.nObjects > 0)
+    {
+        std::printf("objects        %d created, %s\n", r.log.nObjects, options.bMoveObjects ? "moving" : "static");
+        for (const char* szStage : {"Processing objects", "Streaming"})
+        {
+            const double fUs = StagePerTickUs(r, szStage);
+            if (fUs < 0)
+                std::printf("%-24s n/a (no stage report)\n", szStage);
+            else
+                std::printf("%-24s %.4f ms per tick%s\n", szStage, fUs / 1000.0,
+                            szStage[0] == 'P' ? " (target below 0.1 ms)" : "");
+        }
+    }
     if (r.bOwnProcess)
         std::printf("exit           status %d%s%s\n", r.nExitStatus, r.stderrText.empty() ? "" : "; stderr: ",
                     Tail(r.stderrText, 300).c_str());
@@ -623,6 +646,27 @@ void PrintComparison(const STargetResult& server, const STargetResult& bare)
 }
 }
 
+// The same pool of objects static and moving: what motion costs per tick.
+// Moving objects change the grid, so streaming cannot skip its passes.
+void PrintObjectComparison(const STargetResult& still, const STargetResult& moving, int nObjects)
+{
+    std::printf("\n== %d objects, static against moving ==\n", nObjects);
+    for (const char* szStage : {"Processing objects", "Streaming"})
+    {
+        const double fStill = StagePerTickUs(still, szStage);
+        const double fMoving = StagePerTickUs(moving, szStage);
+        if (fStill < 0 || fMoving < 0)
+        {
+            std::printf("%-24s n/a (no stage report)\n", szStage);
+            continue;
+        }
+        std::printf("%-24s static %.4f ms, moving %.4f ms per tick", szStage, fStill / 1000.0, fMoving / 1000.0);
+        if (fStill > 0)
+            std::printf(": moving/static %.2f", fMoving / fStill);
+        std::printf("\n");
+    }
+}
+
 int main(int argc, char** argv)
 {
     SOptions options;
@@ -635,18 +679,37 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
 
     std::vector<STargetResult> results;
+    std::vector<STargetResult> staticObjects;
+    SOptions moving = options;
+    if ((options.target == "server" || options.target == "both") && options.nObjects > 0)
+    {
+        staticObjects.push_back(RunTarget(TARGET_SERVER, options));
+        staticObjects.back().variant = ", objects static";
+        moving.bMoveObjects = true;
+    }
     if (options.target == "server" || options.target == "both")
-        results.push_back(RunTarget(TARGET_SERVER, options));
+    {
+        results.push_back(RunTarget(TARGET_SERVER, moving));
+        if (options.nObjects > 0)
+            results.back().variant = ", objects moving";
+    }
     if (options.target == "bare" || options.target == "both")
         results.push_back(RunTarget(TARGET_BARE, options));
 
-    for (const STargetResult& result : results)
+    for (const STargetResult& result : staticObjects)
         PrintResult(result, options);
+    for (const STargetResult& result : results)
+        PrintResult(result, moving);
     if (results.size() == 2)
         PrintComparison(results[0], results[1]);
+    if (!staticObjects.empty() && !results.empty())
+        PrintObjectComparison(staticObjects[0], results[0], options.nObjects);
     std::fflush(stdout);
 
     for (const STargetResult& result : results)
+        if (!result.bLoaded)
+            return 1;
+    for (const STargetResult& result : staticObjects)
         if (!result.bLoaded)
             return 1;
     return 0;

@@ -27,6 +27,11 @@
  * driver seat of his vehicle once spawned (and then drives by sending driver
  * sync). Written as "vehicles <created>" and "seated <id> <result>".
  *
+ * With "objects <n>" (0..3000) the object pool gets n objects spread evenly
+ * over the map in the bench world; with "move 1" each of them moves back and
+ * forth along x over OBJECT_STROKE units, turning round at the end of every
+ * stroke (2 to 3.75 s, staggered). Written as "objects <created> moving <0|1>".
+ *
  * The grid: player id n stands at (BENCH_X + 2 * (n % 10) - 9,
  * BENCH_Y + 2 * (n / 10) - 9, BENCH_Z). bench/loadgen sends its sync from
  * the same spots; keep the two in step. */
@@ -44,6 +49,10 @@
 #define BENCH_CONFIG "benchmode.cfg"
 #define BENCH_MODEL 140
 #define MAX_BENCH_VEHICLES 1000
+#define MAX_BENCH_OBJECTS 3000
+#define OBJECT_MODEL 1000
+#define OBJECT_COLUMNS 60
+#define OBJECT_STROKE 100.0f
 
 static ServerFunctionTable* s_pFunctions;
 static FILE* s_pFile;
@@ -55,6 +64,14 @@ static uint64_t s_nUpdatesThisTick;
 static double s_fLongestFrameMs;
 static int s_nVehicles;
 static int s_bDrive;
+static int s_nObjects;
+static int s_bMoveObjects;
+/* Per object: where its stroke starts, which end it is heading for, and when
+ * it turns round (CLOCK_MONOTONIC ms). */
+static float s_afObjectX[MAX_BENCH_OBJECTS];
+static float s_afObjectY[MAX_BENCH_OBJECTS];
+static int s_abObjectOut[MAX_BENCH_OBJECTS];
+static double s_afObjectTurnAt[MAX_BENCH_OBJECTS];
 
 static double MonotonicMs(void)
 {
@@ -89,6 +106,10 @@ static void ReadConfig(void)
             s_nVehicles = nValue;
         else if (strcmp(szKey, "drive") == 0)
             s_bDrive = nValue != 0;
+        else if (strcmp(szKey, "objects") == 0 && nValue >= 0 && nValue <= MAX_BENCH_OBJECTS)
+            s_nObjects = nValue;
+        else if (strcmp(szKey, "move") == 0)
+            s_bMoveObjects = nValue != 0;
     }
     fclose(pConfig);
 }
@@ -117,6 +138,41 @@ static int CreateVehicles(void)
     return nCreated;
 }
 
+static int StrokeMs(int nObject)
+{
+    return 2000 + 250 * (nObject % 8);
+}
+
+/* Sends the object to the other end of its stroke. */
+static void TurnObject(int nObject, double fNowMs)
+{
+    const int nStroke = StrokeMs(nObject);
+    s_abObjectOut[nObject] = !s_abObjectOut[nObject];
+    s_pFunctions->MoveObjectTo(nObject, nStroke, s_afObjectX[nObject] + (s_abObjectOut[nObject] ? OBJECT_STROKE : 0.0f),
+                               s_afObjectY[nObject], BENCH_Z);
+    s_afObjectTurnAt[nObject] = fNowMs + nStroke;
+}
+
+/* Object id = index, on a grid of OBJECT_COLUMNS columns across the map. */
+static int CreateObjects(void)
+{
+    const int nRows = (MAX_BENCH_OBJECTS + OBJECT_COLUMNS - 1) / OBJECT_COLUMNS;
+    const double fNowMs = MonotonicMs();
+    int i;
+    int nCreated = 0;
+    for (i = 0; i < s_nObjects; i++)
+    {
+        s_afObjectX[i] = -2300.0f + 3700.0f / OBJECT_COLUMNS * (float)(i % OBJECT_COLUMNS);
+        s_afObjectY[i] = -1900.0f + 3800.0f / (float)nRows * (float)(i / OBJECT_COLUMNS);
+        if (s_pFunctions->CreateObject(OBJECT_MODEL, BENCH_WORLD, 255, s_afObjectX[i], s_afObjectY[i], BENCH_Z) != i)
+            continue;
+        nCreated++;
+        if (s_bMoveObjects)
+            TurnObject(i, fNowMs);
+    }
+    return nCreated;
+}
+
 static int32_t OnServerInitialise(void)
 {
     s_pFile = fopen(BENCH_FILE, "w");
@@ -128,6 +184,7 @@ static int32_t OnServerInitialise(void)
     fprintf(s_pFile, "start %.3f\n", MonotonicMs());
     ReadConfig();
     fprintf(s_pFile, "vehicles %d\n", CreateVehicles());
+    fprintf(s_pFile, "objects %d moving %d\n", CreateObjects(), s_bMoveObjects);
     fflush(s_pFile);
     return 1;
 }
@@ -144,6 +201,14 @@ static void OnServerShutdown(void)
 static void OnServerFrame(float fElapsed)
 {
     const double fMs = (double)fElapsed * 1000.0;
+    int i;
+    if (s_bMoveObjects)
+    {
+        const double fNowMs = MonotonicMs();
+        for (i = 0; i < s_nObjects; i++)
+            if (fNowMs >= s_afObjectTurnAt[i])
+                TurnObject(i, fNowMs);
+    }
     s_nTicks++;
     if (s_nUpdatesThisTick)
         s_nSyncedTicks++;
