@@ -348,6 +348,24 @@ int32_t GetPlayerOnFootCode(int32_t nPlayerId);
 int32_t GetPlayerKeys(int32_t nPlayerId);
 int32_t GetPlayerAimDirection(int32_t nPlayerId, float* pX, float* pY, float* pZ);
 int32_t GetPlayerAimPosition(int32_t nPlayerId, float* pX, float* pY, float* pZ);
+// Pickups (307-322).
+int32_t CreatePickup(int32_t nModel, int32_t nWorld, int32_t nQuantity, int32_t nAlpha, int32_t bAutomatic, float fX,
+                     float fY, float fZ);
+int32_t DeletePickup(int32_t nPickupId);
+int32_t IsPickupStreamedForPlayer(int32_t nPickupId, int32_t nPlayerId);
+int32_t SetPickupWorld(int32_t nPickupId, int32_t nWorld);
+int32_t GetPickupWorld(int32_t nPickupId);
+int32_t GetPickupAlpha(int32_t nPickupId);
+int32_t SetPickupAlpha(int32_t nPickupId, int32_t nAlpha);
+int32_t IsPickupAutomatic(int32_t nPickupId);
+int32_t SetPickupAutomatic(int32_t nPickupId, int32_t bAutomatic);
+int32_t SetPickupRespawnTime(int32_t nPickupId, int32_t nMilliseconds);
+int32_t GetPickupRespawnTime(int32_t nPickupId);
+int32_t RefreshPickup(int32_t nPickupId);
+int32_t GetPickupPosition(int32_t nPickupId, float* pX, float* pY, float* pZ);
+int32_t SetPickupPosition(int32_t nPickupId, float fX, float fY, float fZ);
+int32_t GetPickupModel(int32_t nPickupId);
+int32_t GetPickupQuantity(int32_t nPickupId);
 // Map objects (323-344) and the object a player stands on (228).
 int32_t GetPlayerSurfObject(int32_t nPlayerId);
 int32_t CreateObject(int32_t nModel, int32_t nWorld, int32_t nAlpha, float fX, float fY, float fZ);

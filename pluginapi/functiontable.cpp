@@ -396,22 +396,22 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.ResetInstHandlingRules = PluginApi::ResetInstHandlingRules; // 306
 
     // Pickups
-    Unbuilt<-1>(t.CreatePickup);                                // 307
-    Unbuilt<0>(t.DeletePickup);                                 // 308
-    Unbuilt<0>(t.IsPickupStreamedForPlayer);                    // 309
-    Unbuilt<0>(t.SetPickupWorld);                               // 310
-    Unbuilt<-1>(t.GetPickupWorld);                              // 311
-    Unbuilt<0>(t.GetPickupAlpha);                               // 312
-    Unbuilt<0>(t.SetPickupAlpha);                               // 313
-    Unbuilt<0>(t.IsPickupAutomatic);                            // 314
-    Unbuilt<0>(t.SetPickupAutomatic);                           // 315
-    Unbuilt<0>(t.SetPickupRespawnTime);                         // 316
-    Unbuilt<-1>(t.GetPickupRespawnTime);                        // 317
-    Unbuilt<0>(t.RefreshPickup);                                // 318
-    Unbuilt<0>(t.GetPickupPosition);                            // 319
-    Unbuilt<0>(t.SetPickupPosition);                            // 320
-    Unbuilt<0>(t.GetPickupModel);                               // 321
-    Unbuilt<0>(t.GetPickupQuantity);                            // 322
+    t.CreatePickup = PluginApi::CreatePickup;                           // 307
+    t.DeletePickup = PluginApi::DeletePickup;                           // 308
+    t.IsPickupStreamedForPlayer = PluginApi::IsPickupStreamedForPlayer; // 309
+    t.SetPickupWorld = PluginApi::SetPickupWorld;                       // 310
+    t.GetPickupWorld = PluginApi::GetPickupWorld;                       // 311
+    t.GetPickupAlpha = PluginApi::GetPickupAlpha;                       // 312
+    t.SetPickupAlpha = PluginApi::SetPickupAlpha;                       // 313
+    t.IsPickupAutomatic = PluginApi::IsPickupAutomatic;                 // 314
+    t.SetPickupAutomatic = PluginApi::SetPickupAutomatic;               // 315
+    t.SetPickupRespawnTime = PluginApi::SetPickupRespawnTime;           // 316
+    t.GetPickupRespawnTime = PluginApi::GetPickupRespawnTime;           // 317
+    t.RefreshPickup = PluginApi::RefreshPickup;                         // 318
+    t.GetPickupPosition = PluginApi::GetPickupPosition;                 // 319
+    t.SetPickupPosition = PluginApi::SetPickupPosition;                 // 320
+    t.GetPickupModel = PluginApi::GetPickupModel;                       // 321
+    t.GetPickupQuantity = PluginApi::GetPickupQuantity;                 // 322
 
     // Objects
     t.CreateObject = PluginApi::CreateObject;                           // 323

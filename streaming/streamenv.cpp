@@ -9,6 +9,7 @@
 #include "players/playerpool.h"
 #include "world/vehiclepool.h"
 #include "world/objectpool.h"
+#include "world/pickuppool.h"
 
 CPlayer* SServerStreamEnv::FindPlayer(int nId) const
 {
@@ -68,5 +69,11 @@ void SVehicleStreamTraits::LeaveSeat(SServerStreamEnv&, CPlayer& player)
 CObject* SObjectStreamTraits::Find(SServerStreamEnv&, int nId)
 {
     CObjectPool* pPool = g_pServer ? g_pServer->GetObjectPool() : nullptr;
+    return pPool ? pPool->Get(nId) : nullptr;
+}
+
+CPickup* SPickupStreamTraits::Find(SServerStreamEnv&, int nId)
+{
+    CPickupPool* pPool = g_pServer ? g_pServer->GetPickupPool() : nullptr;
     return pPool ? pPool->Get(nId) : nullptr;
 }

@@ -53,12 +53,12 @@ struct SVehicleStreamTraits : Streaming::SVehicleKindTable
 struct SPickupStreamTraits : Streaming::SPickupKindTable
 {
     using Entity = CPickup;
-    static CPickup* Find(SServerStreamEnv&, int) { return nullptr; }
+    static CPickup* Find(SServerStreamEnv&, int nId);
     static int GetID(const CPickup& pickup) { return pickup.GetID(); }
-    static CVector GetPosition(const CPickup&) { return CVector(); }
-    static int GetWorld(const CPickup&) { return 0; }
-    static void SendIn(SServerStreamEnv&, CPickup&, CPlayer&) {}
-    static void SendOut(SServerStreamEnv&, CPickup&, CPlayer&) {}
+    static CVector GetPosition(const CPickup& pickup) { return pickup.GetPosition(); }
+    static int GetWorld(const CPickup& pickup) { return pickup.GetWorld(); }
+    static void SendIn(SServerStreamEnv&, CPickup& pickup, CPlayer& viewer) { pickup.SendStreamIn(&viewer); }
+    static void SendOut(SServerStreamEnv&, CPickup& pickup, CPlayer& viewer) { pickup.SendStreamOut(&viewer); }
 };
 
 // The stored position, as the grid filed it: an object in motion is brought

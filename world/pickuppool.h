@@ -1,17 +1,29 @@
 #pragma once
 
-class CPickup;
+#include <cstdint>
 
-// Holds the pickups of the world in fixed slots; the entities themselves arrive
-// with their own subsystem, so for now the pool stays empty.
-class CPickupPool
+#include "world/entitypool.h"
+#include "world/pickup.h"
+
+// Owns the pickups, ids 0..1999, and the key counters of their slots.
+class CPickupPool : public CPickupSlots
 {
 public:
-    CPickupPool() = default;
-    ~CPickupPool() = default;
+    // The pickups go while the key counters, which plugin code run by their
+    // deletion events may still use, are there.
+    ~CPickupPool() { DeleteAll(); }
 
-    // Null for a free slot and for any ID outside 0..1999.
-    CPickup* Get(int) const { return nullptr; }
+    // The new pickup's id, or -1 when every slot is taken or the pool is
+    // being torn down.
+    int Create(int32_t nModel, uint16_t nWorld, int32_t nQuantity, uint8_t nAlpha, bool bAutomatic, float fX, float fY,
+               float fZ);
 
-    void Process() {}
+    // Once per tick: every live pickup's step, newest first.
+    void Process()
+    {
+        ForEachLive([](CPickup& pickup) { pickup.Process(); });
+    }
+
+private:
+    CPickupKeys m_Keys;
 };

@@ -46,6 +46,20 @@ inline std::string BeQuaternion(float fX, float fY, float fZ, float fW)
     return BeFloat(fW) + " " + BeFloat(fZ) + " " + BeFloat(fY) + " " + BeFloat(fX);
 }
 
+// A pickup's key opens its stream-in, refresh and alpha messages.
+inline uint32_t PickupKeyOf(const SReceived& message)
+{
+    return CWireReader(message.payload).U32();
+}
+
+// A claim (177) of the pickup with that key.
+inline void ClaimPickup(CGameClient& client, uint32_t nKey)
+{
+    const char aKey[] = {static_cast<char>(nKey >> 24), static_cast<char>(nKey >> 16), static_cast<char>(nKey >> 8),
+                         static_cast<char>(nKey)};
+    client.SendMessage(177, std::string(aKey, sizeof(aKey)));
+}
+
 // What is the same for the four kinds in the tests that run over all of them.
 struct SKind
 {
@@ -77,6 +91,8 @@ struct SKind
 const SKind KINDS[] = {
     {"objects", 240, 260, 2, 206, 207, 213, "CreateObject 7 %W 255 %P", "SetObjectPosition", "SetObjectWorld",
      "GetObjectWorld", "IsObjectStreamedForPlayer", "DeleteObject"},
+    {"pickups", 150, 170, 3, 214, 215, 217, "CreatePickup 1239 %W 1 255 0 %P", "SetPickupPosition", "SetPickupWorld",
+     "GetPickupWorld", "IsPickupStreamedForPlayer", "DeletePickup"},
 };
 
 // Players 0 and 1 are spawned at the spawn point and see each other; more
@@ -97,6 +113,20 @@ protected:
         if (nPlayers >= 2)
             WaitUntilTheySeeEachOther(0, 1);
         Drain();
+    }
+
+    // Runs a command that answers 1; each of the first nViewers players gets
+    // exactly the expected messages for it ("ID: bytes", XX any byte).
+    void ExpectViewersGet(const std::string& strCommand, const std::vector<std::string>& expected, int nViewers = 2)
+    {
+        EXPECT_EQ(Command(strCommand), "1");
+        const std::vector<std::vector<SReceived>> received = Mark();
+        for (int i = 0; i < nViewers; i++)
+        {
+            const std::vector<std::string> actual = Describe(received[i]);
+            EXPECT_TRUE(Matches(expected, actual))
+                << "player " << i << " expected " << JoinLines(expected) << " got " << JoinLines(actual);
+        }
     }
 
     // Sends player nPlayer far from the spawn and waits until he and player

@@ -635,6 +635,24 @@ public:
     }
 };
 
+CPickupSlots g_testPickupSlots;
+CPickupKeys g_testPickupKeys;
+class CTestPickup : public CPickup
+{
+public:
+    explicit CTestPickup(int nId)
+        : CPickup(g_testPickupSlots, nId, g_testPickupKeys, CPickupKeys::MakeKey(nId, 1), 1239, 0, 1, 255, false, 0.0f,
+                  0.0f, 0.0f)
+    {
+        g_liveEntities.insert(this);
+    }
+    ~CTestPickup() override
+    {
+        g_liveEntities.erase(this);
+        g_events.push_back("~pickup");
+    }
+};
+
 struct SEntityForwardCase
 {
     const char* szName;
@@ -646,7 +664,7 @@ struct SEntityForwardCase
 TEST_F(PluginHost, WorldEntityForwardersStopOnceTheirEntityIsDeleted)
 {
     const auto Vehicle = [] { return static_cast<IRefCounter*>(new CTestVehicle(7)); };
-    const auto Pickup = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CPickup>(5)); };
+    const auto Pickup = [] { return static_cast<IRefCounter*>(new CTestPickup(5)); };
     const auto Checkpoint = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CCheckpoint>(4)); };
     const auto Sphere = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CSphere>(3)); };
     const auto Object = [] { return static_cast<IRefCounter*>(new CTestObject(6)); };
