@@ -75,6 +75,8 @@ SBenchLog ReadBenchLog(const std::string& path)
             ++log.nLeft;
         else if (word == "objects")
             words >> log.nObjects;
+        else if (word == "pickups")
+            words >> log.nPickups;
         else if (word == "report")
         {
             report = SStageReport();

@@ -29,6 +29,7 @@ struct SBenchLog
     int nSpawned = 0;     // OnPlayerSpawned
     int nLeft = 0;
     int nObjects = 0;                  // objects the plugin created
+    int nPickups = 0;                  // pickups the plugin created
     std::vector<SStageReport> reports; // complete ones only
 };
 

@@ -70,6 +70,7 @@ struct SOptions
     bool bDrive = false;
     int nObjects = 0;
     bool bMoveObjects = false; // set per run: the objects run is made twice
+    int nPickups = 0;
 };
 
 struct STargetResult
@@ -124,7 +125,9 @@ void Usage()
         "                             sync at --rate instead of on-foot sync\n"
         "  --objects N                the server's object pool filled with N objects, 0..3000, spread over\n"
         "                             the map; the server is loaded twice, objects static and each moving\n"
-        "                             back and forth (0)\n",
+        "                             back and forth (0)\n"
+        "  --pickups N                the server's pickup pool filled with N pickups, 0..2000, one beside\n"
+        "                             each client, the rest across the map (0)\n",
         ORVX_LOADGEN_SERVER, ORVX_LOADGEN_BARE_RELAY, ORVX_LOADGEN_BENCH_PLUGIN, BENCH_LOG_FILE);
 }
 
@@ -175,6 +178,8 @@ bool ParseOptions(int argc, char** argv, SOptions* pOptions)
             bOk = ParseInt(szValue, 0, 1000, &o.nVehicles);
         else if (arg == "--objects")
             bOk = ParseInt(szValue, 0, 3000, &o.nObjects);
+        else if (arg == "--pickups")
+            bOk = ParseInt(szValue, 0, 2000, &o.nPickups);
         else if (arg == "--clients")
             bOk = ParseInt(szValue, 1, 100, &o.nClients);
         else if (arg == "--rate")
@@ -289,7 +294,8 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
             pProcess->WriteFile("benchmode.cfg", "vehicles " + std::to_string(options.nVehicles) + "\ndrive " +
                                                      (options.bDrive ? "1" : "0") + "\nobjects " +
                                                      std::to_string(options.nObjects) + "\nmove " +
-                                                     (options.bMoveObjects ? "1" : "0") + "\n");
+                                                     (options.bMoveObjects ? "1" : "0") + "\npickups " +
+                                                     std::to_string(options.nPickups) + "\n");
             bReady = StartProcess(*pProcess, options.serverPath, {}) &&
                      pProcess->WaitForOutput("** Started Orvex 0.4 Server **", SERVER_START_TIMEOUT_MS);
             logPath = pProcess->Dir() + "/" + BENCH_LOG_FILE;
@@ -474,6 +480,15 @@ double StagePerTickUs(const STargetResult& r, const char* szName)
     return -1.0;
 }
 
+void PrintStagePerTick(const STargetResult& r, const char* szStage, const char* szTarget)
+{
+    const double fUs = StagePerTickUs(r, szStage);
+    if (fUs < 0)
+        std::printf("%-24s n/a (no stage report)\n", szStage);
+    else
+        std::printf("%-24s %.4f ms per tick%s\n", szStage, fUs / 1000.0, szTarget);
+}
+
 void PrintResult(const STargetResult& r, const SOptions& options)
 {
     const SLoadTotals& t = r.totals;
@@ -577,32 +592,25 @@ void PrintResult(const STargetResult& r, const SOptions& options)
     if (bServer && options.nVehicles > 0)
     {
         // What a full pool costs per tick, against the targets set for 1000 vehicles.
-        auto line = [&](const char* szStage, const char* szTarget) {
-            const double fUs = StagePerTickUs(r, szStage);
-            if (fUs < 0)
-                std::printf("%-24s n/a (no stage report)\n", szStage);
-            else
-                std::printf("%-24s %.4f ms per tick%s\n", szStage, fUs / 1000.0, szTarget);
-        };
         std::printf("vehicles       %d, %s\n", options.nVehicles,
                     options.bDrive ? (std::to_string(options.nClients) + " driving").c_str() : "idle");
-        line("Processing vehicles", options.bDrive ? " (target below 0.2 ms with 100 drivers at 30 Hz)"
-                                                   : " (target below 0.1 ms idle)");
-        line("Vehicle proximity checks", "");
-        line("Processing players", options.bDrive ? " (target below 1 ms while they drive)" : "");
+        PrintStagePerTick(r, "Processing vehicles",
+                          options.bDrive ? " (target below 0.2 ms with 100 drivers at 30 Hz)"
+                                         : " (target below 0.1 ms idle)");
+        PrintStagePerTick(r, "Vehicle proximity checks", "");
+        PrintStagePerTick(r, "Processing players", options.bDrive ? " (target below 1 ms while they drive)" : "");
+    }
+    if (bServer && options.nPickups > 0)
+    {
+        std::printf("pickups        %d created\n", r.log.nPickups);
+        PrintStagePerTick(r, "Processing pickups", " (target below 0.1 ms with 2000)");
+        PrintStagePerTick(r, "Streaming", "");
     }
     if (bServer && options.nObjects > 0)
     {
         std::printf("objects        %d created, %s\n", r.log.nObjects, options.bMoveObjects ? "moving" : "static");
-        for (const char* szStage : {"Processing objects", "Streaming"})
-        {
-            const double fUs = StagePerTickUs(r, szStage);
-            if (fUs < 0)
-                std::printf("%-24s n/a (no stage report)\n", szStage);
-            else
-                std::printf("%-24s %.4f ms per tick%s\n", szStage, fUs / 1000.0,
-                            szStage[0] == 'P' ? " (target below 0.1 ms)" : "");
-        }
+        PrintStagePerTick(r, "Processing objects", " (target below 0.1 ms)");
+        PrintStagePerTick(r, "Streaming", "");
     }
     if (r.bOwnProcess)
         std::printf("exit           status %d%s%s\n", r.nExitStatus, r.stderrText.empty() ? "" : "; stderr: ",

@@ -32,6 +32,10 @@
  * forth along x over OBJECT_STROKE units, turning round at the end of every
  * stroke (2 to 3.75 s, staggered). Written as "objects <created> moving <0|1>".
  *
+ * With "pickups <n>" pickup n stands beside player n's spot and the rest lie
+ * in rows across the map, each with a respawn time; written as
+ * "pickups <created>".
+ *
  * The grid: player id n stands at (BENCH_X + 2 * (n % 10) - 9,
  * BENCH_Y + 2 * (n / 10) - 9, BENCH_Z). bench/loadgen sends its sync from
  * the same spots; keep the two in step. */
@@ -53,6 +57,9 @@
 #define OBJECT_MODEL 1000
 #define OBJECT_COLUMNS 60
 #define OBJECT_STROKE 100.0f
+#define MAX_BENCH_PICKUPS 2000
+#define BENCH_PICKUP_MODEL 1239
+#define BENCH_PICKUP_RESPAWN_MS 5000
 
 static ServerFunctionTable* s_pFunctions;
 static FILE* s_pFile;
@@ -72,6 +79,7 @@ static float s_afObjectX[MAX_BENCH_OBJECTS];
 static float s_afObjectY[MAX_BENCH_OBJECTS];
 static int s_abObjectOut[MAX_BENCH_OBJECTS];
 static double s_afObjectTurnAt[MAX_BENCH_OBJECTS];
+static int s_nPickups;
 
 static double MonotonicMs(void)
 {
@@ -110,6 +118,8 @@ static void ReadConfig(void)
             s_nObjects = nValue;
         else if (strcmp(szKey, "move") == 0)
             s_bMoveObjects = nValue != 0;
+        else if (strcmp(szKey, "pickups") == 0 && nValue >= 0 && nValue <= MAX_BENCH_PICKUPS)
+            s_nPickups = nValue;
     }
     fclose(pConfig);
 }
@@ -173,6 +183,32 @@ static int CreateObjects(void)
     return nCreated;
 }
 
+/* Pickup id = index: one beside each player spot, then rows across the map. */
+static int CreatePickups(void)
+{
+    int i;
+    int nCreated = 0;
+    for (i = 0; i < s_nPickups; i++)
+    {
+        float fX, fY;
+        int32_t nId;
+        if (i < 100)
+        {
+            Place(i, &fX, &fY);
+            fY += 1.0f;
+        }
+        else
+        {
+            fX = -2300.0f + 40.0f * (float)((i - 100) % 95);
+            fY = -1900.0f + 40.0f * (float)((i - 100) / 95);
+        }
+        nId = s_pFunctions->CreatePickup(BENCH_PICKUP_MODEL, BENCH_WORLD, 1, 255, 0, fX, fY, BENCH_Z);
+        if (nId >= 0 && s_pFunctions->SetPickupRespawnTime(nId, BENCH_PICKUP_RESPAWN_MS))
+            nCreated++;
+    }
+    return nCreated;
+}
+
 static int32_t OnServerInitialise(void)
 {
     s_pFile = fopen(BENCH_FILE, "w");
@@ -185,6 +221,7 @@ static int32_t OnServerInitialise(void)
     ReadConfig();
     fprintf(s_pFile, "vehicles %d\n", CreateVehicles());
     fprintf(s_pFile, "objects %d moving %d\n", CreateObjects(), s_bMoveObjects);
+    fprintf(s_pFile, "pickups %d\n", CreatePickups());
     fflush(s_pFile);
     return 1;
 }
