@@ -25,7 +25,6 @@
 namespace
 {
 constexpr uint32_t MAX_CLIENT_DATA = 15000;
-constexpr uint32_t PICKUP_SLOT_MASK = 0x7FF;
 constexpr uint32_t DIGEST_SIZE = 20;
 constexpr uint8_t MAX_FILE_REQUEST_DIGESTS = 255;
 
@@ -121,7 +120,7 @@ void HandlePickupClaim(int nPlayerId, int, const unsigned char* pData, int nLeng
     if (reader.Failed())
         return;
     // The key's upper bits tell a pickup from an earlier one of its slot.
-    CPickup* pPickup = g_pServer->GetPickupPool()->Get(static_cast<int>(nKey & PICKUP_SLOT_MASK));
+    CPickup* pPickup = g_pServer->GetPickupPool()->Get(CPickupKeys::SlotOf(nKey));
     CPlayer* pPlayer = GetPlayer(nPlayerId);
     if (!pPickup || pPickup->GetKey() != nKey || !pPlayer)
         return;
