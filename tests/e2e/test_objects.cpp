@@ -81,14 +81,7 @@ TEST_F(ObjectTest, ChangesReachTheViewersWithTheirBytes)
     for (const SCase& c : CASES)
     {
         SCOPED_TRACE(c.szCommand);
-        EXPECT_EQ(Command(c.szCommand), "1");
-        const std::vector<std::vector<SReceived>> received = Mark();
-        for (int i = 0; i < 2; i++)
-        {
-            const std::vector<std::string> actual = Describe(received[i]);
-            EXPECT_TRUE(Matches(c.expected, actual))
-                << "player " << i << " expected " << JoinLines(c.expected) << " got " << JoinLines(actual);
-        }
+        ExpectViewersGet(c.szCommand, c.expected);
     }
     EXPECT_EQ(Command("GetObjectReportBit0 0"), "1");
     EXPECT_EQ(Command("GetObjectReportBit1 0"), "1");
