@@ -868,6 +868,10 @@ static void MakeAndDelete(void)
     int32_t nId;
     nId = F->CreateVehicle(130, 1, 0, 0, 0.0f, 0.0f, 0.0f, 0.0f);
     Made(K_VEHICLE, "vehicle", nId, F->DeleteVehicle(nId));
+    nId = F->CreateObject(1337, 0, 255, 0.0f, 0.0f, 10.0f);
+    Made(K_OBJECT, "object", nId, F->DeleteObject(nId));
+    nId = F->CreatePickup(1240, 0, 1, 255, 1, 0.0f, 0.0f, 10.0f);
+    Made(K_PICKUP, "pickup", nId, F->DeletePickup(nId));
     nId = F->AddMapMarker(-1, 1, 1, 2, 3, 0.0f, 0.0f, 0.0f);
     F->RemoveMapMarker(nId);
     Made(K_MARKER, "marker", nId, F->GetMapMarkerInfo(nId, NULL, NULL, NULL, NULL, NULL, NULL, NULL) == 0);
