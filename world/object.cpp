@@ -26,10 +26,11 @@ CVector Clamped(CVector vec)
 }
 }
 
-CObject::CObject(CObjectSlots& pool, int nId, uint16_t nModel, uint16_t nWorld, uint8_t nAlpha, float fX, float fY,
-                 float fZ)
-    : m_pPool(&pool), m_nID(static_cast<uint16_t>(nId)), m_nWorld(nWorld), m_nModel(nModel), m_nAlpha(nAlpha),
-      m_nReportFlags(0), m_pGrid(nullptr), m_vecPosition(FiniteOrZero(fX), FiniteOrZero(fY), FiniteOrZero(fZ))
+CObject::CObject(CObjectSlots& pool, int nId, CObjectSchedule* pSchedule, uint16_t nModel, uint16_t nWorld,
+                 uint8_t nAlpha, float fX, float fY, float fZ)
+    : m_pPool(&pool), m_pSchedule(pSchedule), m_nID(static_cast<uint16_t>(nId)), m_nWorld(nWorld), m_nModel(nModel),
+      m_nAlpha(nAlpha), m_nReportFlags(0), m_pGrid(nullptr),
+      m_vecPosition(FiniteOrZero(fX), FiniteOrZero(fY), FiniteOrZero(fZ))
 {
 }
 
@@ -45,6 +46,8 @@ void CObject::EnterWorld()
 
 CObject::~CObject()
 {
+    if (m_pSchedule)
+        m_pSchedule->Clear(m_nID);
     if (m_pGrid)
         m_pGrid->Remove(&m_GridNode);
     if (CStreamer* pStreamer = Streamer())
@@ -79,15 +82,18 @@ void CObject::SetReportFlags(uint8_t nFlags)
 
 const CVector& CObject::GetPosition()
 {
-    if (!IsDeletePending() && m_Move.Advance(Now(), m_vecPosition) && m_pGrid)
+    if (IsDeletePending() || !m_Move.Advance(Now(), m_vecPosition))
+        return m_vecPosition;
+    if (m_pGrid)
         m_pGrid->Move(this, &m_GridNode, m_vecPosition.x, m_vecPosition.y);
+    Reschedule();
     return m_vecPosition;
 }
 
 const CQuaternion& CObject::GetRotation()
 {
-    if (!IsDeletePending())
-        m_Rotate.Advance(Now(), m_quatRotation);
+    if (!IsDeletePending() && m_Rotate.Advance(Now(), m_quatRotation))
+        Reschedule();
     return m_quatRotation;
 }
 
@@ -104,6 +110,7 @@ void CObject::BeginMove(int32_t nDuration, const CVector& vecFrom, CVector vecTa
         SetPosition(vecTarget.x, vecTarget.y, vecTarget.z);
         return;
     }
+    Reschedule();
     SendToViewers<ObjectKind>(this, Protocol::ID_OBJECT_MOVE_TO, m_nID, m_Move.GetWireDuration(), m_Move.m_Start,
                               m_Move.m_Target);
 }
@@ -134,6 +141,7 @@ void CObject::BeginRotation(int32_t nDuration, const CQuaternion& quatFrom, cons
         SetRotation(quatTarget);
         return;
     }
+    Reschedule();
     SendToViewers<ObjectKind>(this, Protocol::ID_OBJECT_ROTATE_TO, m_nID, m_Rotate.GetWireDuration(), m_Rotate.m_Start,
                               m_Rotate.m_Target);
 }
@@ -173,6 +181,7 @@ void CObject::SetPosition(float fX, float fY, float fZ)
     if (IsDeletePending())
         return;
     m_Move.Stop();
+    Reschedule();
     m_vecPosition = Clamped(CVector(fX, fY, fZ));
     if (m_pGrid)
         m_pGrid->Move(this, &m_GridNode, m_vecPosition.x, m_vecPosition.y);
@@ -186,6 +195,7 @@ void CObject::SetRotation(const CQuaternion& quatRotation)
     if (IsDeletePending())
         return;
     m_Rotate.Stop();
+    Reschedule();
     m_quatRotation = UsableRotation(quatRotation);
     SendToViewers<ObjectKind>(this, Protocol::ID_OBJECT_ROTATION, m_nID, m_quatRotation);
 }
@@ -206,6 +216,23 @@ void CObject::Process()
         GetPosition();
     if (m_Rotate.IsRunning() && m_Rotate.IsDue(nNow))
         GetRotation();
+}
+
+// Due at the earlier of the move's next refresh and the rotation's end.
+void CObject::Reschedule()
+{
+    if (!m_pSchedule)
+        return;
+    const bool bMoving = m_Move.IsRunning();
+    const bool bRotating = m_Rotate.IsRunning();
+    if (!bMoving && !bRotating)
+    {
+        m_pSchedule->Clear(m_nID);
+        return;
+    }
+    const uint32_t nMoveTime = m_Move.GetRefreshTime(MOVE_REFRESH_MS);
+    const uint32_t nRotateTime = m_Rotate.m_nEndTime;
+    m_pSchedule->Set(m_nID, !bRotating || (bMoving && IsTimeBefore(nMoveTime, nRotateTime)) ? nMoveTime : nRotateTime);
 }
 
 void CObject::OnShotReport(CPlayer* pPlayer, int nWeapon)

@@ -8,6 +8,7 @@
 #include "orvx_plugin.h"
 #include "streaming/gridnode.h"
 #include "world/entitypool.h"
+#include "world/motionschedule.h"
 #include "world/timedmotion.h"
 
 class CObject;
@@ -15,6 +16,7 @@ class CPlayer;
 class CSpatialGrid;
 
 using CObjectSlots = TEntityPool<CObject, 0, 3000, ENTITY_POOL_OBJECT>;
+using CObjectSchedule = TMotionSchedule<CObjectSlots::COUNT>;
 
 // A map object; its id is its slot in the object pool (0..2999). It can be
 // moved to a position and turned to a rotation over time; the server works
@@ -27,9 +29,10 @@ public:
     static constexpr uint32_t MOVE_REFRESH_MS = 300;
 
     // The position is kept as given, unclamped; only a coordinate no float
-    // holds becomes 0.
-    CObject(CObjectSlots& pool, int nId, uint16_t nModel, uint16_t nWorld, uint8_t nAlpha, float fX, float fY,
-            float fZ);
+    // holds becomes 0. The schedule, when there is one, learns when the
+    // object's motions next need its per-tick step.
+    CObject(CObjectSlots& pool, int nId, CObjectSchedule* pSchedule, uint16_t nModel, uint16_t nWorld, uint8_t nAlpha,
+            float fX, float fY, float fZ);
     ~CObject() override;
 
     // Filed in the object grid and streamed in for the players near it.
@@ -75,8 +78,10 @@ public:
 private:
     void BeginMove(int32_t nDuration, const CVector& vecFrom, CVector vecTarget);
     void BeginRotation(int32_t nDuration, const CQuaternion& quatFrom, const CQuaternion& quatTarget);
+    void Reschedule();
 
     CObjectSlots* m_pPool;
+    CObjectSchedule* m_pSchedule;
     uint16_t m_nID;
     uint16_t m_nWorld;
     uint16_t m_nModel;

@@ -7,9 +7,20 @@
 class CObjectPool : public CObjectSlots
 {
 public:
-    // Once per tick: every live object's step, newest first.
-    void Process()
+    // The objects go before the schedule they write to.
+    ~CObjectPool() { DeleteAll(); }
+
+    int Create(uint16_t nModel, uint16_t nWorld, uint8_t nAlpha, float fX, float fY, float fZ)
     {
-        ForEachLive([](CObject& object) { object.Process(); });
+        return CObjectSlots::Create(&m_Schedule, nModel, nWorld, nAlpha, fX, fY, fZ);
     }
+
+    // Once per tick: the step of every object whose motion is due a refresh
+    // or its end. Objects standing still are not visited.
+    void Process();
+
+    const CObjectSchedule& GetSchedule() const { return m_Schedule; }
+
+private:
+    CObjectSchedule m_Schedule;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/clock.h"
 #include "core/quaternion.h"
 #include "core/vector.h"
 
@@ -39,7 +40,7 @@ template <class TValue> struct TTimedMotion
 
     bool IsRunning() const { return m_nEndTime != m_nStartTime; }
     uint32_t GetDuration() const { return m_nEndTime - m_nStartTime; }
-    bool IsDue(uint32_t nNow) const { return static_cast<uint32_t>(nNow - m_nStartTime) >= GetDuration(); }
+    bool IsDue(uint32_t nNow) const { return HasIntervalPassed(m_nStartTime, GetDuration(), nNow); }
 
     // What a MoveBy or RotateBy builds on: the pending target while running,
     // otherwise where the value stands.
@@ -95,7 +96,15 @@ template <class TValue> struct TTimedMotion
     // the last one, or at its end.
     bool NeedsRefresh(uint32_t nNow, uint32_t nInterval) const
     {
-        return IsRunning() && (static_cast<uint32_t>(nNow - m_nLastTime) > nInterval || IsDue(nNow));
+        return IsRunning() && (HasIntervalElapsed(m_nLastTime, nInterval, nNow) || IsDue(nNow));
+    }
+
+    // The first time at which NeedsRefresh holds, for a running motion: just
+    // past the interval since the last refresh, or the end if that comes first.
+    uint32_t GetRefreshTime(uint32_t nInterval) const
+    {
+        const uint32_t nLeft = GetDuration() - static_cast<uint32_t>(m_nLastTime - m_nStartTime);
+        return nLeft <= nInterval ? m_nEndTime : m_nLastTime + nInterval + 1;
     }
 
     uint32_t GetTimeLeft(uint32_t nNow) const

@@ -205,6 +205,24 @@ TEST_F(ObjectTest, PositionFollowsTheMoveToItsClampedTarget)
     EXPECT_TRUE(Mark()[0].empty()) << "the end of a move sends nothing";
 }
 
+TEST_F(ObjectTest, AMovingObjectStreamsToThePlayerItMovesTo)
+{
+    // Nobody reads its position: its own refreshes carry it through the grid.
+    SendAway(1);
+    EXPECT_EQ(Command("MoveObjectTo 0 1500 -2000 -1750 30"), "1");
+    SReceived streamIn;
+    ASSERT_TRUE(Client(1).WaitFor(206, &streamIn, WAIT_MS));
+    CWireReader reader(streamIn.payload);
+    EXPECT_EQ(reader.U16(), 0);
+    reader.Bytes(3);
+    const float fZ = reader.F32(), fY = reader.F32(), fX = reader.F32();
+    EXPECT_LT(std::hypot(fX + 2000, fY + 1800), 260.0f) << fX << " " << fY;
+    EXPECT_FLOAT_EQ(fZ, 30);
+    SReceived streamOut;
+    ASSERT_TRUE(Client(0).WaitFor(207, &streamOut, WAIT_MS)) << "and leaves the player it moved away from";
+    EXPECT_EQ(Hex(streamOut.payload), OBJECT_0);
+}
+
 TEST_F(ObjectTest, TwoMovesByAddUpOnThePendingTarget)
 {
     EXPECT_EQ(Command("MoveObjectBy 0 1000 0 0 10"), "1");

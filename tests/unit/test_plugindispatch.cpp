@@ -627,7 +627,7 @@ CObjectSlots g_testObjectSlots;
 class CTestObject : public CObject
 {
 public:
-    explicit CTestObject(int nId) : CObject(g_testObjectSlots, nId, 7, 0, 255, 0.0f, 0.0f, 0.0f) { g_liveEntities.insert(this); }
+    explicit CTestObject(int nId) : CObject(g_testObjectSlots, nId, nullptr, 7, 0, 255, 0.0f, 0.0f, 0.0f) { g_liveEntities.insert(this); }
     ~CTestObject() override
     {
         g_liveEntities.erase(this);

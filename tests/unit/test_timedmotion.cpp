@@ -1,9 +1,11 @@
+#include "world/motionschedule.h"
 #include "world/timedmotion.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -162,4 +164,90 @@ TEST(TimedMotionTest, UnusableRotationsBecomeTheIdentity)
         EXPECT_EQ(quat.z, c.stored.z);
         EXPECT_EQ(quat.w, c.stored.w);
     }
+}
+
+TEST(TimedMotionTest, RefreshTimeIsTheFirstMomentARefreshIsDue)
+{
+    struct SCase
+    {
+        uint32_t nStart;
+        int32_t nDuration;
+        uint32_t nLast; // when it was last brought up to date
+        uint32_t nExpected;
+    };
+    const SCase CASES[] = {
+        {1000, 2000, 1000, 1301},
+        {1000, 2000, 2800, 3000}, // the end comes first
+        {1000, 2000, 2699, 3000},
+        {1000, 2000, 2698, 2999},
+        {1000, 100, 1000, 1100},
+        {0xFFFFFF00u, 2000, 0xFFFFFF00u, 0x0000002Du}, // past the wrap
+        {0xFFFFFF00u, 2000, 0x00000600u, 0x000006D0u},
+    };
+    for (const SCase& c : CASES)
+    {
+        SCOPED_TRACE(testing::Message() << c.nStart << " last " << c.nLast);
+        CMove move;
+        ASSERT_TRUE(move.Begin(c.nStart, c.nDuration, CVector(), CVector(1, 0, 0)));
+        move.m_nLastTime = c.nLast;
+        EXPECT_EQ(move.GetRefreshTime(300), c.nExpected);
+        EXPECT_FALSE(move.NeedsRefresh(c.nExpected - 1, 300));
+        EXPECT_TRUE(move.NeedsRefresh(c.nExpected, 300));
+    }
+}
+
+TEST(MotionScheduleTest, VisitsOnlyTheEntriesThatAreDue)
+{
+    struct SCase
+    {
+        uint32_t nNow;
+        std::vector<int> due;
+    };
+    const auto Visited = [](TMotionSchedule<8>& schedule, uint32_t nNow)
+    {
+        std::vector<int> visited;
+        schedule.ForEachDue(nNow, [&](int nIndex) { visited.push_back(nIndex); });
+        return visited;
+    };
+
+    TMotionSchedule<8> schedule;
+    schedule.Set(1, 100);
+    schedule.Set(3, 50);
+    schedule.Set(7, 100);
+    schedule.Clear(7);
+    schedule.Set(-1, 0); // outside the table: ignored
+    schedule.Set(8, 0);
+    for (const SCase& c : {SCase{49, {}}, SCase{50, {3}}, SCase{100, {1, 3}}})
+        EXPECT_EQ(Visited(schedule, c.nNow), c.due) << c.nNow;
+    EXPECT_FALSE(schedule.IsScheduled(7));
+    EXPECT_FALSE(schedule.IsScheduled(8));
+
+    // Due times on both sides of the clock's wrap.
+    TMotionSchedule<8> wrapping;
+    wrapping.Set(5, 0xFFFFFFF0u);
+    wrapping.Set(6, 0x00000010u);
+    for (const SCase& c :
+         {SCase{0xFFFFFFEFu, {}}, SCase{0xFFFFFFF0u, {5}}, SCase{0x0000000Fu, {5}}, SCase{0x00000010u, {5, 6}}})
+        EXPECT_EQ(Visited(wrapping, c.nNow), c.due) << c.nNow;
+    EXPECT_EQ(wrapping.GetDueTime(6), 0x10u);
+}
+
+TEST(MotionScheduleTest, AnEntryMayBeChangedWhileItIsVisited)
+{
+    TMotionSchedule<4> schedule;
+    for (int i = 0; i < 4; i++)
+        schedule.Set(i, 10);
+    std::vector<int> visited;
+    schedule.ForEachDue(10,
+                        [&](int nIndex)
+                        {
+                            visited.push_back(nIndex);
+                            if (nIndex == 0)
+                                schedule.Clear(1);
+                            schedule.Set(nIndex, 20);
+                        });
+    EXPECT_EQ(visited, (std::vector<int>{0, 2, 3}));
+    visited.clear();
+    schedule.ForEachDue(19, [&](int nIndex) { visited.push_back(nIndex); });
+    EXPECT_TRUE(visited.empty());
 }
