@@ -144,6 +144,13 @@ def handler_seeds():
                            record(0, 0, 175, struct.pack(">H", 0) + vec(105, 100, 10) + struct.pack(">H", 0)))
     seeds["weapon-removed"] = record(0, 0, 176, b"\x16")
     seeds["pickup"] = record(0, 0, 177, struct.pack(">I", 0x805))
+    # The baseline pickups: Alpha takes his twice (the second under the key of
+    # its refresh, while it is hidden) and again once it is back; Delta and
+    # Charlie take theirs, Bravo claims one he is too far from.
+    seeds["pickup-claims"] = (record(0, 0, 177, struct.pack(">I", 0x800)) + record(0, 0, 177, struct.pack(">I", 0x1000)) +
+                              tick(3100) + record(0, 0, 177, struct.pack(">I", 0x1000)) +
+                              record(3, 0, 177, struct.pack(">I", 0x801)) + record(2, 0, 177, struct.pack(">I", 0x802)) +
+                              record(1, 0, 177, struct.pack(">I", 0x801)) + tick())
     seeds["vehicle-reports"] = (record(0, 0, 178, struct.pack(">HIB", 1, 0, 0)) + record(0, 0, 179, struct.pack(">HB", 1, 7)) +
                                 record(0, 0, 180, struct.pack(">HB", 1, 3)))
     seeds["object-reports"] = record(0, 0, 181, struct.pack(">HB", 0, 22)) + record(0, 0, 182, struct.pack(">H", 0))

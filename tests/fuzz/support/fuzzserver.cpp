@@ -22,6 +22,7 @@
 #include "streaming/streamer.h"
 #include "tests/fuzz/support/outboundrules.h"
 #include "world/objectpool.h"
+#include "world/pickuppool.h"
 #include "world/vehiclepool.h"
 
 void FuzzFail(const char* szFormat, ...)
@@ -516,5 +517,6 @@ void CFuzzServer::CheckInvariants(bool bFull)
     CheckPlayers(m_Transport, bFull);
     CheckEntityPool(*g_pServer->GetVehiclePool(), "vehicle", bFull);
     CheckEntityPool(*g_pServer->GetObjectPool(), "object", bFull);
+    CheckEntityPool(*g_pServer->GetPickupPool(), "pickup", bFull);
     CheckStreamer(bFull);
 }

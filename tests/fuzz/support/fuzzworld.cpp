@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "BitStream.h"
 #include "core/pluginmanager.h"
@@ -16,6 +18,7 @@
 #include "players/playerpool.h"
 #include "tests/fuzz/support/fuzzserver.h"
 #include "tools/testclient/gameclient.h"
+#include "world/pickuppool.h"
 #include "world/vehiclepool.h"
 
 namespace
@@ -105,6 +108,9 @@ void JoinAndSpawn(CFuzzServer& server, int nSlot, const SBaselinePlayer& player)
     request.Write(join);
     Send(server, nSlot, join);
 
+    // Asking for no files ends his downloads, which would hold the spawn back.
+    const uint8_t aNoFiles[] = {0, 0, 1};
+    server.Deliver(nSlot, FuzzScript::FROM_CONNECTION, Protocol::ID_FILE_REQUEST, aNoFiles, sizeof(aNoFiles));
     SendBare(server, nSlot, Protocol::ID_CLASS_REQUEST, static_cast<uint8_t>(nSlot % 2 ? 1 : 255), true);
     SendBare(server, nSlot, Protocol::ID_SPAWN_REQUEST);
     SendBare(server, nSlot, Protocol::ID_PLAYER_SPAWNED);
@@ -209,6 +215,36 @@ SVehiclePrint VehiclePrint(const CVehicle& vehicle)
 
 SVehiclePrint s_aVehiclePrints[sizeof(BASELINE_VEHICLES) / sizeof(BASELINE_VEHICLES[0])];
 
+struct SBaselinePickup
+{
+    int nModel;
+    int nWorld;
+    int nQuantity;
+    int nRespawnMs;
+    float fX, fY;
+};
+
+// Automatic pickups within reach of Alpha in world 1 (money, hidden after a
+// claim until its respawn), of Delta in world 0 (health) and of Charlie in
+// world 2 (a weapon).
+const SBaselinePickup BASELINE_PICKUPS[] = {
+    {337, 1, 50, 3000, 103.0f, 100.0f},
+    {366, 0, 30, 0, -497.0f, 300.0f},
+    {270, 2, 40, 0, 100.0f, 103.0f},
+};
+constexpr int BASELINE_PICKUP_COUNT = static_cast<int>(sizeof(BASELINE_PICKUPS) / sizeof(BASELINE_PICKUPS[0]));
+
+// What a script can change of a pickup: equal states mean it is as built.
+auto PickupState(const CPickup& pickup)
+{
+    const CVector& vecPosition = pickup.GetPosition();
+    return std::make_tuple(pickup.GetKey(), pickup.GetModel(), pickup.GetWorld(), pickup.GetQuantity(),
+                           pickup.GetAlpha(), pickup.IsAutomatic(), pickup.GetRespawnTime(), pickup.IsAwaitingRespawn(),
+                           vecPosition.x, vecPosition.y, vecPosition.z);
+}
+
+decltype(PickupState(std::declval<const CPickup&>())) s_aPickupStates[BASELINE_PICKUP_COUNT];
+
 // Each entity kind adds its baseline entities here, and RestoreEntities
 // makes them anew when a script changed them; its pool's check goes into
 // CFuzzServer::CheckInvariants.
@@ -221,6 +257,36 @@ void AddEntities()
             s_pFunctions->CreateVehicle(vehicle.nModel, vehicle.nWorld, 1, 3, vehicle.fX, vehicle.fY, 10.0f, 90.0f);
         s_aVehiclePrints[i++] = VehiclePrint(*g_pServer->GetVehiclePool()->Get(nId));
     }
+}
+
+// Made once the players stand where they are, so that each streams in for
+// the players near it at once.
+void AddPickups()
+{
+    for (int nPickup = 0; nPickup < BASELINE_PICKUP_COUNT; nPickup++)
+    {
+        const SBaselinePickup& pickup = BASELINE_PICKUPS[nPickup];
+        const int nId = s_pFunctions->CreatePickup(pickup.nModel, pickup.nWorld, pickup.nQuantity, 255, 1, pickup.fX,
+                                                   pickup.fY, 10.0f);
+        s_pFunctions->SetPickupRespawnTime(nId, pickup.nRespawnMs);
+        s_aPickupStates[nPickup] = PickupState(*g_pServer->GetPickupPool()->Get(nId));
+    }
+}
+
+bool ArePickupsAsBuilt()
+{
+    CPickupPool* pPickups = g_pServer->GetPickupPool();
+    int nLive = 0;
+    pPickups->ForEachLive([&nLive](CPickup&) { nLive++; });
+    if (nLive != BASELINE_PICKUP_COUNT)
+        return false;
+    for (int nPickup = 0; nPickup < BASELINE_PICKUP_COUNT; nPickup++)
+    {
+        const CPickup* pPickup = pPickups->Get(nPickup);
+        if (!pPickup || PickupState(*pPickup) != s_aPickupStates[nPickup])
+            return false;
+    }
+    return true;
 }
 
 bool AreEntitiesAsBuilt()
@@ -241,6 +307,11 @@ bool AreEntitiesAsBuilt()
 
 void RestoreEntities()
 {
+    if (!ArePickupsAsBuilt())
+    {
+        g_pServer->GetPickupPool()->ForEachLive([](CPickup& pickup) { s_pFunctions->DeletePickup(pickup.GetID()); });
+        AddPickups();
+    }
     if (AreEntitiesAsBuilt())
         return;
     g_pServer->GetVehiclePool()->ForEachLive([](CVehicle& vehicle) { s_pFunctions->DeleteVehicle(vehicle.GetID()); });
@@ -290,6 +361,7 @@ void BuildFuzzWorld(CFuzzServer& server)
     AddEntities();
     for (int i = 0; i < BASELINE_PLAYER_COUNT; i++)
         JoinAndSpawn(server, i, BASELINE_PLAYERS[i]);
+    AddPickups();
     server.Connect(CONNECTED_ONLY_SLOT);
     server.Tick(5);
 }
