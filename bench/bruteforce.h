@@ -108,7 +108,10 @@ private:
             kind.y.push_back(pEntity->m_vecPosition.y);
             kind.z.push_back(pEntity->m_vecPosition.z);
             kind.world.push_back(pEntity->m_nWorld);
-            kind.owner.push_back(pEntity->m_nOwner);
+            // An owner who has left leaves it to nobody: -2.
+            const CTestPlayer* pOwner = pEntity->m_nOwner >= 0 ? world.Player(pEntity->m_nOwner) : nullptr;
+            const bool bOwnerThere = pOwner && pOwner->GetKey() == pEntity->m_nOwnerKey;
+            kind.owner.push_back(pEntity->m_nOwner < 0 ? -1 : bOwnerThere ? pEntity->m_nOwner : -2);
         }
     }
 
@@ -202,9 +205,9 @@ private:
                 nSeen = InRange(v, fX, fY, fZ, fOut) || InRangeOfTarget(v, fX, fY, fZ, fOut);
             else
             {
-                const bool bOwnerAllows =
-                    !kind.bHasOwner || kind.owner[i] < 0 || kind.owner[i] == v || !m_abPresent[kind.owner[i]];
-                nSeen = (bOwnerAllows && InRange(v, fX, fY, fZ, fIn)) || InRangeOfTarget(v, fX, fY, fZ, fIn);
+                const int nOwner = kind.bHasOwner ? kind.owner[i] : -1;
+                nSeen = nOwner != -2 && (((nOwner < 0 || nOwner == v) && InRange(v, fX, fY, fZ, fIn)) ||
+                                         InRangeOfTarget(v, fX, fY, fZ, fIn));
             }
         }
     }

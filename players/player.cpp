@@ -118,7 +118,7 @@ CPlayer::~CPlayer()
     LeaveSeat(true);
     if (m_pGrid)
         m_pGrid->Remove(&m_GridNode);
-    g_pServer->GetStreamer()->OnPlayerRemoved(this);
+    g_pServer->GetStreamer()->OnPlayerLeft(this);
 
     RakNet::BitStream stream;
     CNetServer::WriteMessageId(stream, Protocol::ID_PLAYER_LEFT);

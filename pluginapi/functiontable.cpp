@@ -449,30 +449,30 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetPlayerUniqueIdV2 = PluginApi::GetPlayerUniqueIdV2;     // 349
 
     // Checkpoints
-    Unbuilt<-1>(t.CreateCheckpoint);                            // 350
-    Unbuilt<0>(t.DeleteCheckpoint);                             // 351
-    Unbuilt<0>(t.IsCheckpointStreamedForPlayer);                // 352
-    Unbuilt<0>(t.SetCheckpointWorld);                           // 353
-    Unbuilt<-1>(t.GetCheckpointWorld);                          // 354
-    Unbuilt<0>(t.SetCheckpointColour);                          // 355
-    Unbuilt<0>(t.GetCheckpointColour);                          // 356
-    Unbuilt<0>(t.SetCheckpointPosition);                        // 357
-    Unbuilt<0>(t.GetCheckpointPosition);                        // 358
-    Unbuilt<0>(t.SetCheckpointRadius);                          // 359
-    Unbuilt<0>(t.GetCheckpointRadius);                          // 360
-    Unbuilt<-1>(t.GetCheckpointOwner);                          // 361
+    t.CreateCheckpoint = PluginApi::CreateCheckpoint;                           // 350
+    t.DeleteCheckpoint = PluginApi::DeleteCheckpoint;                           // 351
+    t.IsCheckpointStreamedForPlayer = PluginApi::IsCheckpointStreamedForPlayer; // 352
+    t.SetCheckpointWorld = PluginApi::SetCheckpointWorld;                       // 353
+    t.GetCheckpointWorld = PluginApi::GetCheckpointWorld;                       // 354
+    t.SetCheckpointColour = PluginApi::SetCheckpointColour;                     // 355
+    t.GetCheckpointColour = PluginApi::GetCheckpointColour;                     // 356
+    t.SetCheckpointPosition = PluginApi::SetCheckpointPosition;                 // 357
+    t.GetCheckpointPosition = PluginApi::GetCheckpointPosition;                 // 358
+    t.SetCheckpointRadius = PluginApi::SetCheckpointRadius;                     // 359
+    t.GetCheckpointRadius = PluginApi::GetCheckpointRadius;                     // 360
+    t.GetCheckpointOwner = PluginApi::GetCheckpointOwner;                       // 361
 
     // Spheres
-    Unbuilt<-1>(t.CreateSphere);                                // 362
-    Unbuilt<0>(t.DeleteSphere);                                 // 363
-    Unbuilt<0>(t.IsSphereStreamedForPlayer);                    // 364
-    Unbuilt<0>(t.SetSphereWorld);                               // 365
-    Unbuilt<-1>(t.GetSphereWorld);                              // 366
-    Unbuilt<0>(t.SetSphereColour);                              // 367
-    Unbuilt<0>(t.GetSphereColour);                              // 368
-    Unbuilt<0>(t.SetSpherePosition);                            // 369
-    Unbuilt<0>(t.GetSpherePosition);                            // 370
-    Unbuilt<0>(t.SetSphereRadius);                              // 371
-    Unbuilt<0>(t.GetSphereRadius);                              // 372
-    Unbuilt<-1>(t.GetSphereOwner);                              // 373
+    t.CreateSphere = PluginApi::CreateSphere;                           // 362
+    t.DeleteSphere = PluginApi::DeleteSphere;                           // 363
+    t.IsSphereStreamedForPlayer = PluginApi::IsSphereStreamedForPlayer; // 364
+    t.SetSphereWorld = PluginApi::SetSphereWorld;                       // 365
+    t.GetSphereWorld = PluginApi::GetSphereWorld;                       // 366
+    t.SetSphereColour = PluginApi::SetSphereColour;                     // 367
+    t.GetSphereColour = PluginApi::GetSphereColour;                     // 368
+    t.SetSpherePosition = PluginApi::SetSpherePosition;                 // 369
+    t.GetSpherePosition = PluginApi::GetSpherePosition;                 // 370
+    t.SetSphereRadius = PluginApi::SetSphereRadius;                     // 371
+    t.GetSphereRadius = PluginApi::GetSphereRadius;                     // 372
+    t.GetSphereOwner = PluginApi::GetSphereOwner;                       // 373
 }

@@ -7,9 +7,11 @@
 #include "net/protocol.h"
 #include "players/player.h"
 #include "players/playerpool.h"
-#include "world/vehiclepool.h"
+#include "world/checkpointpool.h"
 #include "world/objectpool.h"
 #include "world/pickuppool.h"
+#include "world/spherepool.h"
+#include "world/vehiclepool.h"
 
 CPlayer* SServerStreamEnv::FindPlayer(int nId) const
 {
@@ -75,5 +77,17 @@ CObject* SObjectStreamTraits::Find(SServerStreamEnv&, int nId)
 CPickup* SPickupStreamTraits::Find(SServerStreamEnv&, int nId)
 {
     CPickupPool* pPool = g_pServer ? g_pServer->GetPickupPool() : nullptr;
+    return pPool ? pPool->Get(nId) : nullptr;
+}
+
+CCheckpoint* SCheckpointStreamTraits::Find(SServerStreamEnv&, int nId)
+{
+    CCheckpointPool* pPool = g_pServer ? g_pServer->GetCheckpointPool() : nullptr;
+    return pPool ? pPool->Get(nId) : nullptr;
+}
+
+CSphere* SSphereStreamTraits::Find(SServerStreamEnv&, int nId)
+{
+    CSpherePool* pPool = g_pServer ? g_pServer->GetSpherePool() : nullptr;
     return pPool ? pPool->Get(nId) : nullptr;
 }

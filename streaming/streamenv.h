@@ -74,28 +74,27 @@ struct SObjectStreamTraits : Streaming::SObjectKindTable
     static void SendOut(SServerStreamEnv&, CObject& object, CPlayer& viewer) { object.SendStreamOut(&viewer); }
 };
 
-struct SCheckpointStreamTraits : Streaming::SCheckpointKindTable
+// Checkpoints and spheres: the owner is held by id and key; a pool that is
+// gone finds nothing.
+template <class TZoneEntity, class TTable> struct TZoneStreamTraits : TTable
 {
-    using Entity = CCheckpoint;
-    static CCheckpoint* Find(SServerStreamEnv&, int) { return nullptr; }
-    static int GetID(const CCheckpoint& checkpoint) { return checkpoint.GetID(); }
-    static CVector GetPosition(const CCheckpoint&) { return CVector(); }
-    static int GetWorld(const CCheckpoint&) { return 0; }
-    static void SendIn(SServerStreamEnv&, CCheckpoint&, CPlayer&) {}
-    static void SendOut(SServerStreamEnv&, CCheckpoint&, CPlayer&) {}
-    static CPlayer* GetOwner(SServerStreamEnv&, const CCheckpoint&) { return nullptr; }
+    using Entity = TZoneEntity;
+    static int GetID(const TZoneEntity& zone) { return zone.GetID(); }
+    static CVector GetPosition(const TZoneEntity& zone) { return zone.GetPosition(); }
+    static int GetWorld(const TZoneEntity& zone) { return zone.GetWorld(); }
+    static void SendIn(SServerStreamEnv&, TZoneEntity& zone, CPlayer& viewer) { zone.SendStreamIn(&viewer); }
+    static void SendOut(SServerStreamEnv&, TZoneEntity& zone, CPlayer& viewer) { zone.SendStreamOut(&viewer); }
+    static SStreamOwner GetOwner(SServerStreamEnv&, const TZoneEntity& zone) { return zone.GetStreamOwner(); }
 };
 
-struct SSphereStreamTraits : Streaming::SSphereKindTable
+struct SCheckpointStreamTraits : TZoneStreamTraits<CCheckpoint, Streaming::SCheckpointKindTable>
 {
-    using Entity = CSphere;
-    static CSphere* Find(SServerStreamEnv&, int) { return nullptr; }
-    static int GetID(const CSphere& sphere) { return sphere.GetID(); }
-    static CVector GetPosition(const CSphere&) { return CVector(); }
-    static int GetWorld(const CSphere&) { return 0; }
-    static void SendIn(SServerStreamEnv&, CSphere&, CPlayer&) {}
-    static void SendOut(SServerStreamEnv&, CSphere&, CPlayer&) {}
-    static CPlayer* GetOwner(SServerStreamEnv&, const CSphere&) { return nullptr; }
+    static CCheckpoint* Find(SServerStreamEnv&, int nId);
+};
+
+struct SSphereStreamTraits : TZoneStreamTraits<CSphere, Streaming::SSphereKindTable>
+{
+    static CSphere* Find(SServerStreamEnv&, int nId);
 };
 
 // The streamer's view of the running server: the player pool, the tick

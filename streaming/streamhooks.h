@@ -215,6 +215,31 @@ template <class TEnv> void TStreamCore<TEnv>::OnPlayerRemoved(Player* pPlayer)
     ReassignSyncOf(nId);
 }
 
+// He leaves the server: as OnPlayerRemoved, and what he owned goes out for
+// everybody who has it (a spectator near it); nobody gets it again.
+template <class TEnv> void TStreamCore<TEnv>::OnPlayerLeft(Player* pPlayer)
+{
+    OnPlayerRemoved(pPlayer);
+    if (!pPlayer || !IsViewerId(pPlayer->GetID()))
+        return;
+    ReleaseOwnedBy<CheckpointKind>(pPlayer->GetID(), pPlayer->GetKey());
+    ReleaseOwnedBy<SphereKind>(pPlayer->GetID(), pPlayer->GetKey());
+}
+
+template <class TEnv> template <class K> void TStreamCore<TEnv>::ReleaseOwnedBy(int nOwner, int32_t nOwnerKey)
+{
+    const auto& mirror = State<K>().m_Mirror;
+    for (int nEntity = 0; nEntity < K::ID_COUNT; nEntity++)
+    {
+        if (mirror.GetOwner(nEntity) != nOwner || mirror.GetOwnerKey(nEntity) != nOwnerKey)
+            continue;
+        for (int nViewer = 0; nViewer < MAX_VIEWERS; nViewer++)
+            if (IsStreamedId<K>(nViewer, nEntity))
+                if (Player* pViewer = FindLivePlayer(nViewer))
+                    StreamOutFound<K>(pViewer, nEntity);
+    }
+}
+
 // Everything of the kind he has goes out for him, in id order. He sees no
 // player any more, so no vehicle is refused.
 template <class TEnv> template <class K> void TStreamCore<TEnv>::ReleaseAll(Player* pPlayer)

@@ -23,8 +23,9 @@
 //   static void SendIn(TEnv&, Entity&, Player& viewer);   the stream-in message
 //   static void SendOut(TEnv&, Entity&, Player& viewer);  the stream-out message
 //   with HAS_OWNER:
-//   static Player* GetOwner(TEnv&, const Entity&);   null without owner; never a
-//                                                    player who has left
+//   static SStreamOwner GetOwner(TEnv&, const Entity&);   the owner's id and key
+//                                                    as at creation; NO_OWNER for
+//                                                    an entity every player sees
 //   with SEATED (the vehicles):
 //   static int GetSeatPlayer(const Entity&, int seat);   seat 0 driver, 1..8
 //                                                    passengers; 255 empty
@@ -65,6 +66,17 @@ enum class EStreamWorldRule
 {
     SAME,   // the viewer's world equals the entity's world
     VISIBLE // the viewer's IsInWorld accepts the entity's world
+};
+
+// Who owns an entity of a kind with an owner: the player's id and his key,
+// which tells him from a later player in the same slot. An owned entity
+// comes in near a player only for its owner (near a spectate target, for
+// anybody), and for nobody once the owner has left.
+struct SStreamOwner
+{
+    static constexpr int NO_OWNER = -1;
+    int nId = NO_OWNER;
+    int32_t nKey = 0;
 };
 
 namespace Streaming

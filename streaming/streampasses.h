@@ -461,13 +461,12 @@ void TStreamCore<TEnv>::Query(Player* pPlayer, const CVector& vecCentre)
             NearEntity<K, B_TARGET>(pPlayer, w * 32 + StreamSweep::LowestBit(nIn));
 }
 
-// Found in reach and in his worlds: in unless it is owned by somebody else
-// (near his target owners do not count) or about to go away.
+// Found in reach and in his worlds: in unless the owner rule forbids it
+// (near his target only a departed owner does) or it is about to go away.
 template <class TEnv> template <class K, bool B_TARGET> void TStreamCore<TEnv>::NearEntity(Player* pPlayer, int nEntity)
 {
     // Near his target: what came in near himself is there already.
-    if ((B_TARGET && IsStreamedId<K>(pPlayer->GetID(), nEntity)) ||
-        (!B_TARGET && MirrorOwnerForbids<K>(pPlayer, nEntity)))
+    if ((B_TARGET && IsStreamedId<K>(pPlayer->GetID(), nEntity)) || MirrorOwnerForbids<K>(pPlayer, nEntity, B_TARGET))
         return;
     typename K::Entity* pEntity = K::Find(m_Env, nEntity);
     if (!pEntity)
@@ -477,7 +476,7 @@ template <class TEnv> template <class K, bool B_TARGET> void TStreamCore<TEnv>::
         State<K>().m_Mirror.MarkPending(nEntity);
         return;
     }
-    if (!B_TARGET && !OwnerAllows<K>(pPlayer, *pEntity))
+    if (!OwnerAllows<K>(pPlayer, *pEntity, B_TARGET))
         return;
     StreamIn<K>(pPlayer, pEntity);
 }

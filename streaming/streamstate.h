@@ -300,6 +300,7 @@ public:
     template <class K> void OnEntityRemoved(typename K::Entity* pEntity);
     void OnPlayerCreated(Player* pPlayer);
     void OnPlayerRemoved(Player* pPlayer);
+    void OnPlayerLeft(Player* pPlayer);
     void OnPlayerDied(Player* pPlayer);
     template <class K, class TFn> void ForEachViewer(typename K::Entity* pEntity, TFn&& fn);
 
@@ -381,17 +382,10 @@ private:
         const int nId = K::GetID(entity);
         if (!IsEntityId<K>(nId))
             return;
-        int nOwner = TEntityState<K>::Mirror::NO_OWNER;
-        int32_t nOwnerKey = 0;
+        SStreamOwner owner;
         if constexpr (K::HAS_OWNER)
-        {
-            if (const Player* pOwner = K::GetOwner(m_Env, entity))
-            {
-                nOwner = pOwner->GetID();
-                nOwnerKey = pOwner->GetKey();
-            }
-        }
-        State<K>().m_Mirror.Set(nId, K::GetPosition(entity), K::GetWorld(entity), nOwner, nOwnerKey);
+            owner = K::GetOwner(m_Env, entity);
+        State<K>().m_Mirror.Set(nId, K::GetPosition(entity), K::GetWorld(entity), owner.nId, owner.nKey);
     }
 
     // --- Small helpers. ----------------------------------------------------------
@@ -468,29 +462,39 @@ private:
         }
     }
 
-    // An owned entity streams in around a player only for its owner. The
-    // mirror's owner settles most cases without touching the entity; the
-    // entity is asked only when it is about to be sent.
-    template <class K> bool OwnerAllows(const Player* pViewer, const typename K::Entity& entity)
+    // An owned entity streams in around a player only for its owner, near a
+    // spectate target for anybody, and for nobody once its owner has left:
+    // a newcomer in his slot has another key. The mirror's owner settles the
+    // query without touching the entity; the entity is asked only when it is
+    // about to be sent.
+    bool OwnerAdmits(const Player* pViewer, int nOwner, int32_t nOwnerKey, bool bNearTarget)
+    {
+        if (nOwner == SStreamOwner::NO_OWNER)
+            return true;
+        if (pViewer->GetID() == nOwner)
+            return pViewer->GetKey() == nOwnerKey;
+        if (!bNearTarget)
+            return false;
+        const Player* pOwner = FindLivePlayer(nOwner);
+        return pOwner && pOwner->GetKey() == nOwnerKey;
+    }
+    template <class K>
+    bool OwnerAllows(const Player* pViewer, const typename K::Entity& entity, bool bNearTarget = false)
     {
         if constexpr (K::HAS_OWNER)
         {
-            const Player* pOwner = K::GetOwner(m_Env, entity);
-            return !pOwner || pOwner == pViewer;
+            const SStreamOwner owner = K::GetOwner(m_Env, entity);
+            return OwnerAdmits(pViewer, owner.nId, owner.nKey, bNearTarget);
         }
         else
             return true;
     }
-    template <class K> bool MirrorOwnerForbids(const Player* pViewer, int nId)
+    template <class K> bool MirrorOwnerForbids(const Player* pViewer, int nId, bool bNearTarget)
     {
         if constexpr (K::HAS_OWNER)
         {
             const auto& mirror = State<K>().m_Mirror;
-            const int nOwner = mirror.GetOwner(nId);
-            if (nOwner < 0 || nOwner == pViewer->GetID())
-                return false;
-            const Player* pOwner = m_Env.FindPlayer(nOwner);
-            return pOwner && pOwner->GetKey() == mirror.GetOwnerKey(nId);
+            return !OwnerAdmits(pViewer, mirror.GetOwner(nId), mirror.GetOwnerKey(nId), bNearTarget);
         }
         else
             return false;
@@ -638,6 +642,7 @@ private:
     bool ReassignIfControllerLacks(Vehicle* pVehicle, int nVehicle);
     void ReassignSyncOf(int nPlayerId);
     template <class K> void ReleaseAll(Player* pPlayer);
+    template <class K> void ReleaseOwnedBy(int nOwner, int32_t nOwnerKey);
 
     TEnv m_Env;
     uint32_t m_nPlayerPassInterval;

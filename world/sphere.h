@@ -1,21 +1,11 @@
 #pragma once
 
-#include "core/refcounter.h"
+#include "world/zone.h"
 
-class CPlayer;
-
-// A sphere; its id is its slot in the sphere pool (0..1999).
-class CSphere : public IRefCounter
+// A sphere; its colour has no alpha.
+class CSphere : public TZone<SSphereTraits>
 {
 public:
-    explicit CSphere(int nId) : m_nID(nId) {}
-    ~CSphere() override = default;
-
-    int GetID() const { return m_nID; }
-
-    // The client's entry report; the sphere subsystem gives it behaviour.
-    void CheckPlayerReport(CPlayer*, bool) {}
-
-private:
-    int m_nID;
+    using TZone::TZone;
+    ~CSphere() override { LeaveWorld(); }
 };

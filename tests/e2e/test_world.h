@@ -93,7 +93,20 @@ const SKind KINDS[] = {
      "GetObjectWorld", "IsObjectStreamedForPlayer", "DeleteObject"},
     {"pickups", 150, 170, 3, 214, 215, 217, "CreatePickup 1239 %W 1 255 0 %P", "SetPickupPosition", "SetPickupWorld",
      "GetPickupWorld", "IsPickupStreamedForPlayer", "DeletePickup"},
+    {"checkpoints", 280, 300, 8, 260, 261, 262, "CreateCheckpoint -1 %W 255 0 0 200 %P 5", "SetCheckpointPosition",
+     "SetCheckpointWorld", "GetCheckpointWorld", "IsCheckpointStreamedForPlayer", "DeleteCheckpoint"},
+    {"spheres", 280, 300, 9, 265, 266, 267, "CreateSphere -1 %W 0 255 0 %P 5", "SetSpherePosition", "SetSphereWorld",
+     "GetSphereWorld", "IsSphereStreamedForPlayer", "DeleteSphere"},
 };
+
+// The kind of that name.
+inline const SKind& KindNamed(const char* szName)
+{
+    for (const SKind& kind : KINDS)
+        if (std::string(kind.szName) == szName)
+            return kind;
+    return KINDS[0];
+}
 
 // Players 0 and 1 are spawned at the spawn point and see each other; more
 // join when a test asks.

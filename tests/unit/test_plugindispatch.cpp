@@ -12,10 +12,10 @@
 
 #include "core/plugindispatch.h"
 #include "core/pluginmanager.h"
-#include "world/checkpoint.h"
+#include "world/checkpointpool.h"
 #include "world/object.h"
 #include "world/pickup.h"
-#include "world/sphere.h"
+#include "world/spherepool.h"
 #include "world/vehicle.h"
 
 namespace
@@ -615,7 +615,10 @@ TEST_F(PluginHost, VehicleLeftFiredByTheVehiclesDestructionReachesEveryPlugin)
 template <typename TBase> class TTrackedEntity : public TBase
 {
 public:
-    explicit TTrackedEntity(int nId) : TBase(nId) { g_liveEntities.insert(this); }
+    template <typename... TArgs> explicit TTrackedEntity(TArgs&&... args) : TBase(std::forward<TArgs>(args)...)
+    {
+        g_liveEntities.insert(this);
+    }
     ~TTrackedEntity() override
     {
         g_liveEntities.erase(this);
@@ -624,6 +627,8 @@ public:
 };
 
 CObjectSlots g_testObjectSlots;
+CCheckpointPool g_testCheckpoints;
+CSpherePool g_testSpheres;
 class CTestObject : public CObject
 {
 public:
@@ -665,8 +670,16 @@ TEST_F(PluginHost, WorldEntityForwardersStopOnceTheirEntityIsDeleted)
 {
     const auto Vehicle = [] { return static_cast<IRefCounter*>(new CTestVehicle(7)); };
     const auto Pickup = [] { return static_cast<IRefCounter*>(new CTestPickup(5)); };
-    const auto Checkpoint = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CCheckpoint>(4)); };
-    const auto Sphere = [] { return static_cast<IRefCounter*>(new TTrackedEntity<CSphere>(3)); };
+    const auto Checkpoint = []
+    {
+        return static_cast<IRefCounter*>(
+            new TTrackedEntity<CCheckpoint>(g_testCheckpoints, 4, nullptr, 0, SZoneColour(), 0.0f, 0.0f, 0.0f, 1.0f));
+    };
+    const auto Sphere = []
+    {
+        return static_cast<IRefCounter*>(
+            new TTrackedEntity<CSphere>(g_testSpheres, 3, nullptr, 0, SZoneColour(), 0.0f, 0.0f, 0.0f, 1.0f));
+    };
     const auto Object = [] { return static_cast<IRefCounter*>(new CTestObject(6)); };
     const auto AsVehicle = [](IRefCounter* p) { return static_cast<CVehicle*>(p); };
     const SEntityForwardCase cases[] = {

@@ -462,7 +462,7 @@ TEST_F(StreamerTest, DeadSpectatorSeesWhatIsNearHisTargetOneWay)
     W().AddPlayer(2, true, At(1300));          // near the target
     W().AddPlayer(3, false, At(1100));         // near the target, not spawned
     W().AddPlayer(4, true, At(1400));          // beyond 320 of the target
-    W().Add<TCheckpoints>(9, At(1200), 1, false)->m_nOwner = 2;
+    W().Own(W().Add<TCheckpoints>(9, At(1200), 1, false), 2);
     W().Add<TPickups>(5, At(1100), 1, false);
     pSpectator->m_nSpectateTarget = 1;
     S().UpdatePlayer(pSpectator);
@@ -481,8 +481,8 @@ TEST_F(StreamerTest, OwnedCheckpointStreamsOnlyForItsOwner)
 {
     CTestPlayer* pOwner = W().AddPlayer(0, true, At(0));
     CTestPlayer* pOther = W().AddPlayer(1, true, At(0));
-    W().Add<TCheckpoints>(2, At(10), 1, false)->m_nOwner = 0;
-    W().Add<TSpheres>(2, At(10), 1, false)->m_nOwner = 0;
+    W().Own(W().Add<TCheckpoints>(2, At(10), 1, false), 0);
+    W().Own(W().Add<TSpheres>(2, At(10), 1, false), 0);
     S().UpdatePlayer(pOther);
     S().UpdatePlayer(pOwner);
     EXPECT_FALSE(Sees<TCheckpoints>(1, 2));
@@ -652,8 +652,8 @@ TEST_F(StreamerTest, OwnedCheckpointMovedToAnotherPlayerIsNeitherStreamedInNorOu
     CTestEntity* pCheckpoint = W().Add<TCheckpoints>(4, At(50));
     ASSERT_TRUE(Sees<TCheckpoints>(1, 4)); // unowned at first
     CTestEntity* pSecond = W().Add<TCheckpoints>(5, At(-3000));
-    pSecond->m_nOwner = 0;
-    pCheckpoint->m_nOwner = 0;
+    W().Own(pSecond, 0);
+    W().Own(pCheckpoint, 0);
     Events();
 
     W().Move<TCheckpoints>(pSecond, At(20));
@@ -1128,19 +1128,37 @@ TEST_F(StreamerTest, SpectatorFollowsATargetWhoMovesAlone)
     EXPECT_EQ(Events(), std::vector<STestEvent>({Out(TK_PICKUP, 0, 1), In(TK_PICKUP, 0, 2)}));
 }
 
-TEST_F(StreamerTest, CheckpointWhoseOwnerLeftStreamsForOthers)
+// Once the owner has left nobody gets it: not a player near it, not a
+// spectator near it, not a newcomer in the owner's slot. A spectator who had
+// it loses it when the owner leaves.
+TEST_F(StreamerTest, CheckpointWhoseOwnerLeftStreamsForNobody)
 {
     CTestPlayer* pOther = W().AddPlayer(1, true, At(0));
-    W().AddPlayer(0, true, At(3000));
-    W().Add<TCheckpoints>(3, At(10), 1, false)->m_nOwner = 0;
+    CTestPlayer* pSpectator = W().AddPlayer(2, false, At(-3000));
+    W().AddPlayer(0, true, At(20));
+    pSpectator->m_nSpectateTarget = 1;
+    W().Own(W().Add<TCheckpoints>(3, At(10), 1, false), 0);
+    W().Own(W().Add<TSpheres>(3, At(10), 1, false), 0);
     S().UpdatePlayer(pOther);
-    S().UpdatePlayer(pOther);
+    S().UpdatePlayer(pSpectator);
     ASSERT_FALSE(Sees<TCheckpoints>(1, 3));
+    ASSERT_TRUE(Sees<TCheckpoints>(2, 3)) << "near his target the owner does not count";
+    ASSERT_TRUE(Sees<TSpheres>(2, 3));
+    Events();
 
     W().RemovePlayer(0);
-    Events();
-    S().UpdatePlayer(pOther);
-    EXPECT_EQ(Events(), std::vector<STestEvent>({In(TK_CHECKPOINT, 1, 3)}));
+    const std::vector<STestEvent> events = Events();
+    EXPECT_NE(std::find(events.begin(), events.end(), Out(TK_CHECKPOINT, 2, 3)), events.end());
+    EXPECT_NE(std::find(events.begin(), events.end(), Out(TK_SPHERE, 2, 3)), events.end());
+    CTestPlayer* pNewcomer = W().AddPlayer(0, true, At(20));
+    for (CTestPlayer* pPlayer : {pOther, pSpectator, pNewcomer})
+        S().UpdatePlayer(pPlayer);
+    W().Move<TCheckpoints>(W().Get<TCheckpoints>(3), At(15));
+    for (int nViewer = 0; nViewer <= 2; nViewer++)
+    {
+        EXPECT_FALSE(Sees<TCheckpoints>(nViewer, 3)) << nViewer;
+        EXPECT_FALSE(Sees<TSpheres>(nViewer, 3)) << nViewer;
+    }
 }
 
 // The hook skips a spectator who does not own the checkpoint; the query
@@ -1152,7 +1170,7 @@ TEST_F(StreamerTest, SpectatorGetsAnOwnedCheckpointThatChangedWorldNearHisTarget
     W().AddPlayer(2, true, At(3000)); // the owner
     pSpectator->m_nSpectateTarget = 1;
     CTestEntity* pCheckpoint = W().Add<TCheckpoints>(3, At(10), 5, false);
-    pCheckpoint->m_nOwner = 2;
+    W().Own(pCheckpoint, 2);
     S().UpdatePlayer(pSpectator);
     S().UpdatePlayer(pSpectator);
     W().SetWorld<TCheckpoints>(pCheckpoint, 1);

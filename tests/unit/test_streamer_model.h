@@ -87,6 +87,7 @@ public:
         m_aPlayers[p] = SPlayer();
         m_aPlayers[p].bPresent = true;
         m_aPlayers[p].nWorld = nWorld;
+        m_anGeneration[p]++;
         for (int k = 0; k < KINDS; k++)
             std::fill(m_aSeen[k][p].begin(), m_aSeen[k][p].end(), false);
         for (int v = 0; v < PLAYERS; v++)
@@ -154,15 +155,32 @@ public:
             }
     }
 
+    // What he owned goes out for everybody who still has it.
     void RemovePlayer(int p)
     {
         m_aPlayers[p].bInGrid = false;
         ReleaseEverything(p);
         m_aPlayers[p] = SPlayer();
+        for (int k : {CHECKPOINT, SPHERE})
+            for (int e = 0; e < RULES[k].nIds; e++)
+            {
+                const SEntity& entity = m_aEntities[k][e];
+                if (entity.nOwner != p || entity.nOwnerGeneration != m_anGeneration[p])
+                    continue;
+                for (int v = 0; v < PLAYERS; v++)
+                    if (m_aSeen[k][v][e] && Live(v))
+                    {
+                        if (!entity.bPresent)
+                            m_aSeen[k][v][e] = false;
+                        else if (!entity.bPending)
+                            StreamOut(v, k, e);
+                    }
+            }
     }
 
     // --- Entities. -----------------------------------------------------------
 
+    // The owner is the player in that slot now; a free slot gives none.
     void AddEntity(int k, int e, float fX, float fY, float fZ, int nWorld, int nOwner, bool bJudge)
     {
         SEntity& entity = m_aEntities[k][e];
@@ -172,7 +190,9 @@ public:
         entity.fY = fY;
         entity.fZ = fZ;
         entity.nWorld = nWorld;
-        entity.nOwner = nOwner;
+        const bool bOwner = nOwner >= 0 && nOwner < PLAYERS && m_aPlayers[nOwner].bPresent;
+        entity.nOwner = bOwner ? nOwner : -1;
+        entity.nOwnerGeneration = bOwner ? m_anGeneration[nOwner] : 0;
         if (bJudge)
             EntityChanged(k, e);
     }
@@ -312,6 +332,7 @@ private:
         bool bPresent = false, bPending = false;
         float fX = 0, fY = 0, fZ = 0;
         int nWorld = 0, nOwner = -1;
+        uint32_t nOwnerGeneration = 0; // which player of the owner's slot
         int anSeats[SEATS] = {NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE};
     };
 
@@ -372,14 +393,16 @@ private:
         return nWorld == 0 || nWorld == viewer.nWorld || nWorld == viewer.nSecondary || nWorld == 10000 + v;
     }
 
-    // An owned entity comes in near a player only for its owner, while the
-    // owner is there.
-    bool OwnerAllows(int k, int e, int v) const
+    // An owned entity comes in near a player only for its owner and near a
+    // spectate target for anybody, while the owner is there; once he has
+    // left, for nobody.
+    bool OwnerAllows(int k, int e, int v, bool bNearTarget) const
     {
-        const int nOwner = m_aEntities[k][e].nOwner;
-        if (!RULES[k].bOwned || nOwner < 0 || !m_aPlayers[nOwner].bPresent)
+        const SEntity& entity = m_aEntities[k][e];
+        if (!RULES[k].bOwned || entity.nOwner < 0)
             return true;
-        return nOwner == v;
+        const bool bOwnerThere = Live(entity.nOwner) && m_anGeneration[entity.nOwner] == entity.nOwnerGeneration;
+        return bOwnerThere && (bNearTarget || entity.nOwner == v);
     }
 
     void Send(int v, int k, bool bIn, int e)
@@ -478,7 +501,7 @@ private:
             {
                 const SEntity& entity = m_aEntities[k][e];
                 if (!EntityLive(k, e) || m_aSeen[k][p][e] || !inCells(entity.fX, entity.fY) ||
-                    !SeesWorld(k, p, entity.nWorld) || (bOwn && !OwnerAllows(k, e, p)) || !Reaches(c, Pos(entity), fIn))
+                    !SeesWorld(k, p, entity.nWorld) || !OwnerAllows(k, e, p, !bOwn) || !Reaches(c, Pos(entity), fIn))
                     continue;
                 StreamIn(p, k, e);
             }
@@ -500,7 +523,7 @@ private:
             }
         for (int v = 0; v < PLAYERS; v++)
         {
-            if (!Live(v) || !OwnerAllows(k, e, v))
+            if (!Live(v) || !OwnerAllows(k, e, v, false))
                 continue;
             const bool bWorld = SeesWorld(k, v, entity.nWorld);
             if (m_aSeen[k][v][e])
@@ -545,6 +568,7 @@ private:
     }
 
     SPlayer m_aPlayers[PLAYERS];
+    uint32_t m_anGeneration[PLAYERS] = {};
     std::vector<SEntity> m_aEntities[KINDS];
     std::vector<bool> m_aSeen[KINDS][PLAYERS];
     std::vector<SMessage> m_aMessages[PLAYERS];

@@ -163,7 +163,7 @@ public:
                  [&]<class K>()
                  {
                      CTestEntity* pEntity = m_pWorld->Add<K>(e, vecAt, nWorld, false);
-                     pEntity->m_nOwner = nOwner;
+                     m_pWorld->Own(pEntity, nOwner);
                      if (bHook)
                          Streamer().template OnEntityChanged<K>(pEntity);
                  });

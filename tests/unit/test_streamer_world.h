@@ -116,6 +116,7 @@ public:
     bool m_bDeletePending = false;
     CGridNode m_GridNode;
     int m_nOwner = -1;
+    int32_t m_nOwnerKey = 0;
     int m_nKind;
     int m_anSeats[9]; // driver, then 8 passengers; 255 empty
     int m_nSyncController = 255;
@@ -151,9 +152,9 @@ struct STestEnv
         static int GetWorld(const CTestEntity& entity) { return entity.m_nWorld; }
         static void SendIn(STestEnv& env, CTestEntity& entity, CTestPlayer& viewer);
         static void SendOut(STestEnv& env, CTestEntity& entity, CTestPlayer& viewer);
-        static CTestPlayer* GetOwner(STestEnv& env, const CTestEntity& entity)
+        static SStreamOwner GetOwner(STestEnv&, const CTestEntity& entity)
         {
-            return entity.m_nOwner >= 0 ? env.FindPlayer(entity.m_nOwner) : nullptr;
+            return {entity.m_nOwner, entity.m_nOwnerKey};
         }
         static int GetSeatPlayer(const CTestEntity& entity, int nSeat) { return entity.m_anSeats[nSeat]; }
         static int GetSyncController(const CTestEntity& entity) { return entity.m_nSyncController; }
@@ -229,7 +230,7 @@ public:
     {
         CTestPlayer* pPlayer = Player(nId);
         m_pStreamer->GetGrid<TPlayers>()->Remove(&pPlayer->m_GridNode);
-        m_pStreamer->OnPlayerRemoved(pPlayer);
+        m_pStreamer->OnPlayerLeft(pPlayer);
         m_apPlayers[nId].reset();
     }
 
@@ -257,6 +258,16 @@ public:
     }
 
     template <class K> CTestEntity* Get(int nId) { return m_aapEntities[K::LIST][nId].get(); }
+
+    // Owned by the player now in slot nOwner, as a pool takes its owner at
+    // creation; nobody's when the slot is free.
+    CTestEntity* Own(CTestEntity* pEntity, int nOwner)
+    {
+        const CTestPlayer* pOwner = nOwner >= 0 && nOwner < 100 ? Player(nOwner) : nullptr;
+        pEntity->m_nOwner = pOwner ? nOwner : SStreamOwner::NO_OWNER;
+        pEntity->m_nOwnerKey = pOwner ? pOwner->GetKey() : 0;
+        return pEntity;
+    }
 
     template <class K> void Move(CTestEntity* pEntity, CVector vecPosition)
     {

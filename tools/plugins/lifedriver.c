@@ -310,6 +310,30 @@ static void FillCalls(void)
     CALL(RotateObjectByEuler, "iiifff"); CALL(GetObjectRotation, "q"); CALL(GetObjectRotationEuler, "p");
     CALL(SetObjectReportBit0, "iii"); CALL(GetObjectReportBit0, "ii");
     CALL(SetObjectReportBit1, "iii"); CALL(GetObjectReportBit1, "ii");
+    CALL(CreateCheckpoint, "iiiiiiiffff");
+    CALL(DeleteCheckpoint, "ii");
+    CALL(IsCheckpointStreamedForPlayer, "iii");
+    CALL(SetCheckpointWorld, "iii");
+    CALL(GetCheckpointWorld, "ii");
+    CALL(SetCheckpointColour, "iiiiii");
+    CALL(GetCheckpointColour, "c4");
+    CALL(SetCheckpointPosition, "iifff");
+    CALL(GetCheckpointPosition, "p");
+    CALL(SetCheckpointRadius, "iif");
+    CALL(GetCheckpointRadius, "fi");
+    CALL(GetCheckpointOwner, "ii");
+    CALL(CreateSphere, "iiiiiiffff");
+    CALL(DeleteSphere, "ii");
+    CALL(IsSphereStreamedForPlayer, "iii");
+    CALL(SetSphereWorld, "iii");
+    CALL(GetSphereWorld, "ii");
+    CALL(SetSphereColour, "iiiii");
+    CALL(GetSphereColour, "c3");
+    CALL(SetSpherePosition, "iifff");
+    CALL(GetSpherePosition, "p");
+    CALL(SetSphereRadius, "iif");
+    CALL(GetSphereRadius, "fi");
+    CALL(GetSphereOwner, "ii");
 }
 
 static void Record(const char* szCommand, const char* szResult)
