@@ -366,33 +366,6 @@ int32_t GetPickupPosition(int32_t nPickupId, float* pX, float* pY, float* pZ);
 int32_t SetPickupPosition(int32_t nPickupId, float fX, float fY, float fZ);
 int32_t GetPickupModel(int32_t nPickupId);
 int32_t GetPickupQuantity(int32_t nPickupId);
-// Checkpoints (350-361) and spheres (362-373).
-int32_t CreateCheckpoint(int32_t nOwner, int32_t nWorld, int32_t nR, int32_t nG, int32_t nB, int32_t nA, float fX,
-                         float fY, float fZ, float fRadius);
-int32_t DeleteCheckpoint(int32_t nCheckpointId);
-int32_t IsCheckpointStreamedForPlayer(int32_t nCheckpointId, int32_t nPlayerId);
-int32_t SetCheckpointWorld(int32_t nCheckpointId, int32_t nWorld);
-int32_t GetCheckpointWorld(int32_t nCheckpointId);
-int32_t SetCheckpointColour(int32_t nCheckpointId, int32_t nR, int32_t nG, int32_t nB, int32_t nA);
-int32_t GetCheckpointColour(int32_t nCheckpointId, uint8_t* pR, uint8_t* pG, uint8_t* pB, uint8_t* pA);
-int32_t SetCheckpointPosition(int32_t nCheckpointId, float fX, float fY, float fZ);
-int32_t GetCheckpointPosition(int32_t nCheckpointId, float* pX, float* pY, float* pZ);
-int32_t SetCheckpointRadius(int32_t nCheckpointId, float fRadius);
-float GetCheckpointRadius(int32_t nCheckpointId);
-int32_t GetCheckpointOwner(int32_t nCheckpointId);
-int32_t CreateSphere(int32_t nOwner, int32_t nWorld, int32_t nR, int32_t nG, int32_t nB, float fX, float fY, float fZ,
-                     float fRadius);
-int32_t DeleteSphere(int32_t nSphereId);
-int32_t IsSphereStreamedForPlayer(int32_t nSphereId, int32_t nPlayerId);
-int32_t SetSphereWorld(int32_t nSphereId, int32_t nWorld);
-int32_t GetSphereWorld(int32_t nSphereId);
-int32_t SetSphereColour(int32_t nSphereId, int32_t nR, int32_t nG, int32_t nB);
-int32_t GetSphereColour(int32_t nSphereId, uint8_t* pR, uint8_t* pG, uint8_t* pB);
-int32_t SetSpherePosition(int32_t nSphereId, float fX, float fY, float fZ);
-int32_t GetSpherePosition(int32_t nSphereId, float* pX, float* pY, float* pZ);
-int32_t SetSphereRadius(int32_t nSphereId, float fRadius);
-float GetSphereRadius(int32_t nSphereId);
-int32_t GetSphereOwner(int32_t nSphereId);
 // Map objects (323-344) and the object a player stands on (228).
 int32_t GetPlayerSurfObject(int32_t nPlayerId);
 int32_t CreateObject(int32_t nModel, int32_t nWorld, int32_t nAlpha, float fX, float fY, float fZ);

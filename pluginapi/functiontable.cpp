@@ -8,6 +8,7 @@
 
 #include "core/pluginmanager.h"
 #include "pluginapi/functions.h"
+#include "pluginapi/functions_zones.h"
 
 namespace
 {
@@ -449,30 +450,30 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetPlayerUniqueIdV2 = PluginApi::GetPlayerUniqueIdV2;     // 349
 
     // Checkpoints
-    t.CreateCheckpoint = PluginApi::CreateCheckpoint;                           // 350
-    t.DeleteCheckpoint = PluginApi::DeleteCheckpoint;                           // 351
-    t.IsCheckpointStreamedForPlayer = PluginApi::IsCheckpointStreamedForPlayer; // 352
-    t.SetCheckpointWorld = PluginApi::SetCheckpointWorld;                       // 353
-    t.GetCheckpointWorld = PluginApi::GetCheckpointWorld;                       // 354
-    t.SetCheckpointColour = PluginApi::SetCheckpointColour;                     // 355
-    t.GetCheckpointColour = PluginApi::GetCheckpointColour;                     // 356
-    t.SetCheckpointPosition = PluginApi::SetCheckpointPosition;                 // 357
-    t.GetCheckpointPosition = PluginApi::GetCheckpointPosition;                 // 358
-    t.SetCheckpointRadius = PluginApi::SetCheckpointRadius;                     // 359
-    t.GetCheckpointRadius = PluginApi::GetCheckpointRadius;                     // 360
-    t.GetCheckpointOwner = PluginApi::GetCheckpointOwner;                       // 361
+    t.CreateCheckpoint = PluginApi::CreateCheckpoint;                                  // 350
+    t.DeleteCheckpoint = PluginApi::CheckpointSlots::Delete;                           // 351
+    t.IsCheckpointStreamedForPlayer = PluginApi::CheckpointSlots::IsStreamedForPlayer; // 352
+    t.SetCheckpointWorld = PluginApi::CheckpointSlots::SetWorld;                       // 353
+    t.GetCheckpointWorld = PluginApi::CheckpointSlots::GetWorld;                       // 354
+    t.SetCheckpointColour = PluginApi::SetCheckpointColour;                            // 355
+    t.GetCheckpointColour = PluginApi::GetCheckpointColour;                            // 356
+    t.SetCheckpointPosition = PluginApi::CheckpointSlots::SetPosition;                 // 357
+    t.GetCheckpointPosition = PluginApi::CheckpointSlots::GetPosition;                 // 358
+    t.SetCheckpointRadius = PluginApi::CheckpointSlots::SetRadius;                     // 359
+    t.GetCheckpointRadius = PluginApi::CheckpointSlots::GetRadius;                     // 360
+    t.GetCheckpointOwner = PluginApi::CheckpointSlots::GetOwner;                       // 361
 
     // Spheres
-    t.CreateSphere = PluginApi::CreateSphere;                           // 362
-    t.DeleteSphere = PluginApi::DeleteSphere;                           // 363
-    t.IsSphereStreamedForPlayer = PluginApi::IsSphereStreamedForPlayer; // 364
-    t.SetSphereWorld = PluginApi::SetSphereWorld;                       // 365
-    t.GetSphereWorld = PluginApi::GetSphereWorld;                       // 366
-    t.SetSphereColour = PluginApi::SetSphereColour;                     // 367
-    t.GetSphereColour = PluginApi::GetSphereColour;                     // 368
-    t.SetSpherePosition = PluginApi::SetSpherePosition;                 // 369
-    t.GetSpherePosition = PluginApi::GetSpherePosition;                 // 370
-    t.SetSphereRadius = PluginApi::SetSphereRadius;                     // 371
-    t.GetSphereRadius = PluginApi::GetSphereRadius;                     // 372
-    t.GetSphereOwner = PluginApi::GetSphereOwner;                       // 373
+    t.CreateSphere = PluginApi::CreateSphere;                                  // 362
+    t.DeleteSphere = PluginApi::SphereSlots::Delete;                           // 363
+    t.IsSphereStreamedForPlayer = PluginApi::SphereSlots::IsStreamedForPlayer; // 364
+    t.SetSphereWorld = PluginApi::SphereSlots::SetWorld;                       // 365
+    t.GetSphereWorld = PluginApi::SphereSlots::GetWorld;                       // 366
+    t.SetSphereColour = PluginApi::SetSphereColour;                            // 367
+    t.GetSphereColour = PluginApi::GetSphereColour;                            // 368
+    t.SetSpherePosition = PluginApi::SphereSlots::SetPosition;                 // 369
+    t.GetSpherePosition = PluginApi::SphereSlots::GetPosition;                 // 370
+    t.SetSphereRadius = PluginApi::SphereSlots::SetRadius;                     // 371
+    t.GetSphereRadius = PluginApi::SphereSlots::GetRadius;                     // 372
+    t.GetSphereOwner = PluginApi::SphereSlots::GetOwner;                       // 373
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,17 @@ protected:
             EXPECT_TRUE(Matches(expected, actual))
                 << "player " << i << " expected " << JoinLines(expected) << " got " << JoinLines(actual);
         }
+    }
+
+    // Stops the server and returns its events once it has exited cleanly.
+    std::string StopServer()
+    {
+        m_Server.Signal(SIGINT);
+        int nStatus = -1;
+        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
+        EXPECT_EQ(nStatus, 0);
+        EXPECT_EQ(m_Server.Stderr(), "");
+        return Events();
     }
 
     // Sends player nPlayer far from the spawn and waits until he and player

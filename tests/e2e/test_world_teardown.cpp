@@ -1,8 +1,6 @@
 // Plugins delete, change and create objects, pickups, checkpoints and spheres
 // from inside the events about them, also while the server shuts down: the
 // server neither crashes nor reports anything twice, and exits cleanly.
-#include <csignal>
-
 #include "tests/e2e/test_world.h"
 
 using namespace WorldTest;
@@ -11,17 +9,6 @@ namespace
 {
 class WorldTeardownTest : public CWorldTest
 {
-protected:
-    // Stops the server and returns its events once it has exited.
-    std::string StopServer()
-    {
-        m_Server.Signal(SIGINT);
-        int nStatus = -1;
-        EXPECT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-        EXPECT_EQ(nStatus, 0);
-        EXPECT_EQ(m_Server.Stderr(), "");
-        return Events();
-    }
 };
 }
 

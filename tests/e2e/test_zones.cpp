@@ -1,7 +1,5 @@
 // Checkpoints and spheres: their messages, owners, and the entry and exit
 // reports their players send.
-#include <csignal>
-
 #include "tests/e2e/test_world.h"
 
 using namespace WorldTest;
@@ -324,12 +322,7 @@ TEST_F(ZoneTest, AZoneDeletedInsideItsOwnEntryEventGoesOnceTheEventIsOver)
         EXPECT_EQ(Ids(Mark()[0]), (std::vector<int>{zone.kind.nStreamOut})) << "no position on its way out";
         EXPECT_EQ(Command(zone.Fn("Get", "World") + " 0"), "-1");
     }
-    m_Server.Signal(SIGINT);
-    int nStatus = -1;
-    ASSERT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-    EXPECT_EQ(nStatus, 0);
-    EXPECT_EQ(m_Server.Stderr(), "");
-    const std::string strEvents = Events();
+    const std::string strEvents = StopServer();
     for (const SZoneKind& zone : ZONE_KINDS)
     {
         EXPECT_EQ(CountOf(strEvents, std::string(zone.szEntered) + " 0 0\n"), 1u);
@@ -355,12 +348,7 @@ TEST_F(ZoneTest, PluginsActOnTheZonePoolsWhileTheyAreTornDown)
               "RunOn PlayerLeft " + zone.Fn("Delete") + " 1", "RunOn PlayerLeft " + zone.Fn("Get", "World") + " 1"})
             EXPECT_EQ(Command(strCommand), "ok");
     }
-    m_Server.Signal(SIGINT);
-    int nStatus = -1;
-    ASSERT_TRUE(m_Server.WaitExit(&nStatus, 20000));
-    EXPECT_EQ(nStatus, 0);
-    EXPECT_EQ(m_Server.Stderr(), "");
-    const std::string strEvents = Events();
+    const std::string strEvents = StopServer();
     const std::string strCalls = Calls();
     for (const SZoneKind& zone : ZONE_KINDS)
     {
