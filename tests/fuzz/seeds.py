@@ -160,6 +160,13 @@ def handler_seeds():
         4, 0, 184, b"\x00\x00\x01")
     seeds["client-double"] = record(0, 0, 185, struct.pack(">d", 2.5)) + record(4, 0, 185, struct.pack(">d", 1.0))
     seeds["checkpoint-sphere"] = record(0, 0, 186, b"\x00\x00\x80") + record(0, 0, 187, b"\x00\x00\x00")
+    # The baseline zones: Alpha reports his own checkpoint and the shared one,
+    # Bravo reports Alpha's (which he does not see), Delta his sphere; then
+    # Alpha leaves, and Bravo reports the shared one again.
+    seeds["zone-reports"] = (record(0, 0, 186, b"\x00\x00\x80") + record(0, 0, 186, b"\x00\x01\x80") +
+                             record(0, 0, 186, b"\x00\x01\x00") + record(1, 0, 186, b"\x00\x00\x00") +
+                             record(3, 0, 187, b"\x00\x00\x80") + record(0, 0, 153, b"\x01") + tick() +
+                             record(1, 0, 186, b"\x00\x01\x80") + tick())
     seeds["internal-from-wire"] = record(0, 0, 145) + record(0, 0, 146) + record(0, 0, 256) + record(0, 0, 257)
     seeds["timestamped"] = record(0, 4, 147, seq + onfoot()) + record(0, 5, 161, struct.pack(">H", 2) + b"ts")
     seeds["unknown-sender"] = record(3, 1, 147, seq + onfoot()) + record(3, 1, 152, join_request(b"Hotel"))

@@ -21,8 +21,10 @@
 #include "players/playerpool.h"
 #include "streaming/streamer.h"
 #include "tests/fuzz/support/outboundrules.h"
+#include "world/checkpointpool.h"
 #include "world/objectpool.h"
 #include "world/pickuppool.h"
+#include "world/spherepool.h"
 #include "world/vehiclepool.h"
 
 void FuzzFail(const char* szFormat, ...)
@@ -518,5 +520,7 @@ void CFuzzServer::CheckInvariants(bool bFull)
     CheckEntityPool(*g_pServer->GetVehiclePool(), "vehicle", bFull);
     CheckEntityPool(*g_pServer->GetObjectPool(), "object", bFull);
     CheckEntityPool(*g_pServer->GetPickupPool(), "pickup", bFull);
+    CheckEntityPool(*g_pServer->GetCheckpointPool(), "checkpoint", bFull);
+    CheckEntityPool(*g_pServer->GetSpherePool(), "sphere", bFull);
     CheckStreamer(bFull);
 }

@@ -18,7 +18,9 @@
 #include "players/playerpool.h"
 #include "tests/fuzz/support/fuzzserver.h"
 #include "tools/testclient/gameclient.h"
+#include "world/checkpointpool.h"
 #include "world/pickuppool.h"
+#include "world/spherepool.h"
 #include "world/vehiclepool.h"
 
 namespace
@@ -245,6 +247,78 @@ auto PickupState(const CPickup& pickup)
 
 decltype(PickupState(std::declval<const CPickup&>())) s_aPickupStates[BASELINE_PICKUP_COUNT];
 
+struct SBaselineZone
+{
+    bool bSphere;
+    int nOwner; // a baseline player, or -1 for everybody
+    int nWorld;
+    float fX, fY, fRadius;
+};
+
+// Alpha's own checkpoint beside him, one for everybody around Alpha and Bravo
+// in world 1, and a sphere around Delta in world 0.
+const SBaselineZone BASELINE_ZONES[] = {
+    {false, 0, 1, 102.0f, 100.0f, 5.0f},
+    {false, -1, 1, 105.0f, 103.0f, 20.0f},
+    {true, -1, 0, -500.0f, 300.0f, 8.0f},
+};
+constexpr int BASELINE_ZONE_COUNT = static_cast<int>(sizeof(BASELINE_ZONES) / sizeof(BASELINE_ZONES[0]));
+
+// What can become of a checkpoint or sphere: its owner leaves.
+template <class TZone> auto ZoneState(const TZone& zone)
+{
+    uint8_t anColour[4] = {};
+    zone.GetColour(&anColour[0], &anColour[1], &anColour[2], &anColour[3]);
+    const CVector& vecPosition = zone.GetPosition();
+    return std::make_tuple(zone.GetWorld(), zone.GetOwnerID(), vecPosition.x, vecPosition.y, vecPosition.z,
+                           zone.GetRadius(), anColour[0], anColour[1], anColour[2], anColour[3]);
+}
+
+decltype(ZoneState(std::declval<const CCheckpoint&>())) s_aZoneStates[BASELINE_ZONE_COUNT];
+int s_anZoneIds[BASELINE_ZONE_COUNT];
+
+// Made after the players, so that the owner is there.
+void AddZones()
+{
+    for (int nZone = 0; nZone < BASELINE_ZONE_COUNT; nZone++)
+    {
+        const SBaselineZone& zone = BASELINE_ZONES[nZone];
+        if (zone.bSphere)
+        {
+            const int nId =
+                s_pFunctions->CreateSphere(zone.nOwner, zone.nWorld, 0, 200, 0, zone.fX, zone.fY, 10.0f, zone.fRadius);
+            s_anZoneIds[nZone] = nId;
+            s_aZoneStates[nZone] = ZoneState(*g_pServer->GetSpherePool()->Get(nId));
+        }
+        else
+        {
+            const int nId = s_pFunctions->CreateCheckpoint(zone.nOwner, zone.nWorld, 200, 0, 0, 255, zone.fX, zone.fY,
+                                                           10.0f, zone.fRadius);
+            s_anZoneIds[nZone] = nId;
+            s_aZoneStates[nZone] = ZoneState(*g_pServer->GetCheckpointPool()->Get(nId));
+        }
+    }
+}
+
+bool AreZonesAsBuilt()
+{
+    int nLive = 0;
+    g_pServer->GetCheckpointPool()->ForEachLive([&nLive](CCheckpoint&) { nLive++; });
+    g_pServer->GetSpherePool()->ForEachLive([&nLive](CSphere&) { nLive++; });
+    if (nLive != BASELINE_ZONE_COUNT)
+        return false;
+    for (int nZone = 0; nZone < BASELINE_ZONE_COUNT; nZone++)
+    {
+        const int nId = s_anZoneIds[nZone];
+        const CCheckpoint* pCheckpoint = g_pServer->GetCheckpointPool()->Get(nId);
+        const CSphere* pSphere = g_pServer->GetSpherePool()->Get(nId);
+        if (BASELINE_ZONES[nZone].bSphere ? !pSphere || ZoneState(*pSphere) != s_aZoneStates[nZone]
+                                          : !pCheckpoint || ZoneState(*pCheckpoint) != s_aZoneStates[nZone])
+            return false;
+    }
+    return true;
+}
+
 // Each entity kind adds its baseline entities here, and RestoreEntities
 // makes them anew when a script changed them; its pool's check goes into
 // CFuzzServer::CheckInvariants.
@@ -307,6 +381,13 @@ bool AreEntitiesAsBuilt()
 
 void RestoreEntities()
 {
+    if (!AreZonesAsBuilt())
+    {
+        g_pServer->GetCheckpointPool()->ForEachLive([](CCheckpoint& checkpoint)
+                                                    { s_pFunctions->DeleteCheckpoint(checkpoint.GetID()); });
+        g_pServer->GetSpherePool()->ForEachLive([](CSphere& sphere) { s_pFunctions->DeleteSphere(sphere.GetID()); });
+        AddZones();
+    }
     if (!ArePickupsAsBuilt())
     {
         g_pServer->GetPickupPool()->ForEachLive([](CPickup& pickup) { s_pFunctions->DeletePickup(pickup.GetID()); });
@@ -362,6 +443,7 @@ void BuildFuzzWorld(CFuzzServer& server)
     for (int i = 0; i < BASELINE_PLAYER_COUNT; i++)
         JoinAndSpawn(server, i, BASELINE_PLAYERS[i]);
     AddPickups();
+    AddZones();
     server.Connect(CONNECTED_ONLY_SLOT);
     server.Tick(5);
 }
