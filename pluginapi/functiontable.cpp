@@ -1,33 +1,9 @@
-// The ServerFunctionTable in slot order. A slot whose subsystem is not built
-// yet holds Unbuilt<failure value>: a function of the slot's exact type that
-// writes nothing and returns what the slot returns when it cannot act (0, -1
-// or 0.0; nothing for the slots without a result), so a plugin calling it
-// early sees an ordinary failure rather than a crash.
+// The ServerFunctionTable in slot order, one function per slot.
 #include <cstring>
-#include <type_traits>
 
 #include "core/pluginmanager.h"
 #include "pluginapi/functions.h"
 #include "pluginapi/functions_zones.h"
-
-namespace
-{
-template <typename TFunction, auto nFailure> struct TUnbuilt;
-
-template <auto nFailure, typename TResult, typename... TArgs> struct TUnbuilt<TResult (*)(TArgs...), nFailure>
-{
-    static TResult Call(TArgs...)
-    {
-        if constexpr (!std::is_void_v<TResult>)
-            return static_cast<TResult>(nFailure);
-    }
-};
-
-template <auto nFailure, typename TFunction> void Unbuilt(TFunction& pfnSlot)
-{
-    pfnSlot = &TUnbuilt<TFunction, nFailure>::Call;
-}
-}
 
 void FillServerFunctionTable(ServerFunctionTable* pTable)
 {

@@ -727,13 +727,21 @@ static int RowRunsNow(const SRow* pRow)
     return 1;
 }
 
+#define SLOT_COUNT 374
+
 static void WalkRows(void)
 {
     int r, v, n;
     SArgs args;
+    s_nCalls++;
+    if (ROW_COUNT != SLOT_COUNT)
+        Mismatch("rows %g want %g", -1, 0, "table", ROW_COUNT, SLOT_COUNT);
     for (r = 0; r < ROW_COUNT; r++)
     {
         const SRow* pRow = &ROW_TABLE[r];
+        /* One row per slot, in slot order, so that none is left out. */
+        if (pRow->nSlot != r)
+            Mismatch("row %g holds slot %g", -1, 0, "table", r, pRow->nSlot);
         if (!RowRunsNow(pRow))
             continue;
         for (n = 0; n < s_anIdCount[pRow->nKind]; n++)
@@ -872,6 +880,10 @@ static void MakeAndDelete(void)
     Made(K_OBJECT, "object", nId, F->DeleteObject(nId));
     nId = F->CreatePickup(1240, 0, 1, 255, 1, 0.0f, 0.0f, 10.0f);
     Made(K_PICKUP, "pickup", nId, F->DeletePickup(nId));
+    nId = F->CreateCheckpoint(-1, 0, 1, 2, 3, 4, 0.0f, 0.0f, 10.0f, 5.0f);
+    Made(K_CHECKPOINT, "checkpoint", nId, F->DeleteCheckpoint(nId));
+    nId = F->CreateSphere(-1, 0, 1, 2, 3, 0.0f, 0.0f, 10.0f, 5.0f);
+    Made(K_SPHERE, "sphere", nId, F->DeleteSphere(nId));
     nId = F->AddMapMarker(-1, 1, 1, 2, 3, 0.0f, 0.0f, 0.0f);
     F->RemoveMapMarker(nId);
     Made(K_MARKER, "marker", nId, F->GetMapMarkerInfo(nId, NULL, NULL, NULL, NULL, NULL, NULL, NULL) == 0);
