@@ -77,6 +77,8 @@ SBenchLog ReadBenchLog(const std::string& path)
             words >> log.nObjects;
         else if (word == "pickups")
             words >> log.nPickups;
+        else if (word == "reseated")
+            ++log.nReseated;
         else if (word == "report")
         {
             report = SStageReport();

@@ -592,8 +592,11 @@ void PrintResult(const STargetResult& r, const SOptions& options)
     if (bServer && options.nVehicles > 0)
     {
         // What a full pool costs per tick, against the targets set for 1000 vehicles.
-        std::printf("vehicles       %d, %s\n", options.nVehicles,
-                    options.bDrive ? (std::to_string(options.nClients) + " driving").c_str() : "idle");
+        const std::string strUse = options.bDrive ? std::to_string(options.nClients) +
+                                                        " driving; seated again after a lapsed entry " +
+                                                        std::to_string(r.log.nReseated)
+                                                  : "idle";
+        std::printf("vehicles       %d, %s\n", options.nVehicles, strUse.c_str());
         PrintStagePerTick(r, "Processing vehicles",
                           options.bDrive ? " (target below 0.2 ms with 100 drivers at 30 Hz)"
                                          : " (target below 0.1 ms idle)");

@@ -25,7 +25,10 @@
  * initialisation: vehicle n + 1 stands beside player n's spot, the rest far
  * off in rows across the map; with "drive 1" each player is put into the
  * driver seat of his vehicle once spawned (and then drives by sending driver
- * sync). Written as "vehicles <created>" and "seated <id> <result>".
+ * sync). Written as "vehicles <created>" and "seated <id> <result>". A
+ * driver whose entry lapsed (his first driver sync came after its time limit,
+ * which a busy load tool can miss) is put back on foot by the server; he is
+ * seated again in the next frame, written as "reseated <id> <result>".
  *
  * With "objects <n>" (0..3000) the object pool gets n objects spread evenly
  * over the map in the bench world; with "move 1" each of them moves back and
@@ -80,6 +83,8 @@ static float s_afObjectY[MAX_BENCH_OBJECTS];
 static int s_abObjectOut[MAX_BENCH_OBJECTS];
 static double s_afObjectTurnAt[MAX_BENCH_OBJECTS];
 static int s_nPickups;
+static unsigned char s_abDriver[MAX_BENCH_VEHICLES]; /* seated at his spawn */
+static unsigned char s_abReseat[MAX_BENCH_VEHICLES];
 
 static double MonotonicMs(void)
 {
@@ -235,6 +240,21 @@ static void OnServerShutdown(void)
     s_pFile = NULL;
 }
 
+static void ReseatDrivers(void)
+{
+    int32_t nPlayer;
+    for (nPlayer = 0; nPlayer < s_nVehicles; nPlayer++)
+    {
+        int32_t nResult;
+        if (!s_abReseat[nPlayer])
+            continue;
+        s_abReseat[nPlayer] = 0;
+        nResult = s_pFunctions->PutPlayerInVehicle(nPlayer, nPlayer + 1, 0, 1, 1);
+        if (s_pFile)
+            fprintf(s_pFile, "reseated %d %d\n", nPlayer, nResult);
+    }
+}
+
 static void OnServerFrame(float fElapsed)
 {
     const double fMs = (double)fElapsed * 1000.0;
@@ -252,6 +272,7 @@ static void OnServerFrame(float fElapsed)
     s_nUpdatesThisTick = 0;
     if (fMs > s_fLongestFrameMs)
         s_fLongestFrameMs = fMs;
+    ReseatDrivers();
 }
 
 static void OnPlayerJoined(int32_t nPlayer)
@@ -272,6 +293,8 @@ static void OnPlayerSpawned(int32_t nPlayer)
     const int32_t nSeated = s_bDrive && nPlayer < s_nVehicles
                                 ? s_pFunctions->PutPlayerInVehicle(nPlayer, nPlayer + 1, 0, 1, 1)
                                 : -1;
+    if (s_bDrive && nPlayer >= 0 && nPlayer < s_nVehicles)
+        s_abDriver[nPlayer] = nSeated == 0;
     if (!s_pFile)
         return;
     fprintf(s_pFile, "spawned %d position %d\n", nPlayer, nPosition);
@@ -282,6 +305,8 @@ static void OnPlayerSpawned(int32_t nPlayer)
 
 static void OnPlayerLeft(int32_t nPlayer, int32_t nReason)
 {
+    if (nPlayer >= 0 && nPlayer < s_nVehicles)
+        s_abDriver[nPlayer] = s_abReseat[nPlayer] = 0;
     if (!s_pFile)
         return;
     fprintf(s_pFile, "left %d %d\n", nPlayer, nReason);
@@ -290,8 +315,10 @@ static void OnPlayerLeft(int32_t nPlayer, int32_t nReason)
 
 static void OnPlayerUpdate(int32_t nPlayer, int32_t nKind)
 {
-    (void)nPlayer;
-    (void)nKind;
+    /* On foot while he should drive: not from inside this event, which the
+     * server follows with a move that would take the seat away again. */
+    if (nKind == 0 && nPlayer >= 0 && nPlayer < s_nVehicles && s_abDriver[nPlayer])
+        s_abReseat[nPlayer] = 1;
     s_nUpdates++;
     s_nUpdatesThisTick++;
 }
