@@ -124,6 +124,11 @@ TEST_F(ZoneTest, StreamInColourAndGeometryMessagesCarryTheirBytes)
         EXPECT_EQ(Command(zone.Fn("Get", "Position") + " 0"), "1 " + Text(SPAWN_X) + " " + Text(SPAWN_Y) + " -100");
         EXPECT_EQ(Command(zone.Fn("Get", "Radius") + " 0"), "7.5");
         EXPECT_EQ(Command(zone.Fn("Get", "Colour") + " 0"), zone.nColourBytes == 4 ? "1 10 20 30 40" : "1 10 20 30 7");
+        // Created below the world, it is kept at its floor.
+        ASSERT_EQ(Command(zone.Create(-1, Text(SPAWN_X) + " " + Text(SPAWN_Y + 50) + " -500", 5)), "1");
+        EXPECT_EQ(Command(zone.Fn("Get", "Position") + " 1"),
+                  "1 " + Text(SPAWN_X) + " " + Text(SPAWN_Y + 50) + " -100");
+        EXPECT_EQ(Command(zone.Fn("Delete") + " 1"), "1");
         EXPECT_EQ(Command(zone.Fn("Delete") + " 0"), "1");
         Drain();
     }
