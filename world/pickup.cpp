@@ -31,11 +31,13 @@ uint32_t CPickupKeys::Next(int nSlot)
     return ++m_anCounter[nSlot];
 }
 
-CPickup::CPickup(CPickupSlots& pool, int nId, CPickupKeys& keys, uint32_t nKey, int32_t nModel, uint16_t nWorld,
-                 int32_t nQuantity, uint8_t nAlpha, bool bAutomatic, float fX, float fY, float fZ)
-    : m_pPool(&pool), m_pKeys(&keys), m_pGrid(nullptr), m_nWorld(nWorld), m_nSlot(nId), m_nKey(nKey), m_nModel(nModel),
-      m_nQuantity(nQuantity), m_vecPosition(Clamped(fX, fY, fZ)), m_nAlpha(nAlpha), m_bAutomatic(bAutomatic),
-      m_bRespawnEnabled(false), m_bAwaitingRespawn(false), m_nRespawnDelay(0), m_nTakenAt(0), m_nRespawnWait(0)
+CPickup::CPickup(CPickupSlots& pool, int nId, CPickupKeys& keys, CPickupSchedule* pSchedule, uint32_t nKey,
+                 int32_t nModel, uint16_t nWorld, int32_t nQuantity, uint8_t nAlpha, bool bAutomatic, float fX,
+                 float fY, float fZ)
+    : m_pPool(&pool), m_pKeys(&keys), m_pSchedule(pSchedule), m_pGrid(nullptr), m_nWorld(nWorld), m_nSlot(nId),
+      m_nKey(nKey), m_nModel(nModel), m_nQuantity(nQuantity), m_vecPosition(Clamped(fX, fY, fZ)), m_nAlpha(nAlpha),
+      m_bAutomatic(bAutomatic), m_bRespawnEnabled(false), m_bAwaitingRespawn(false), m_nRespawnDelay(0), m_nTakenAt(0),
+      m_nRespawnWait(0)
 {
 }
 
@@ -51,6 +53,8 @@ void CPickup::EnterWorld()
 
 CPickup::~CPickup()
 {
+    if (m_pSchedule)
+        m_pSchedule->Clear(m_nSlot);
     if (m_pGrid)
         m_pGrid->Remove(&m_GridNode);
     if (CStreamer* pStreamer = Streamer())
@@ -145,6 +149,9 @@ bool CPickup::Claim(CPlayer* pPlayer)
         m_bAwaitingRespawn = true;
         m_nTakenAt = Now();
         m_nRespawnWait = static_cast<uint32_t>(m_nRespawnDelay);
+        // The first tick after the delay, not the one at its end.
+        if (m_pSchedule)
+            m_pSchedule->Set(m_nSlot, m_nTakenAt + m_nRespawnWait + 1);
     }
     return true;
 }
@@ -185,6 +192,8 @@ void CPickup::Process()
     if (IsDeletePending() || !m_bAwaitingRespawn || !HasIntervalElapsed(m_nTakenAt, m_nRespawnWait, Now()))
         return;
     m_bAwaitingRespawn = false;
+    if (m_pSchedule)
+        m_pSchedule->Clear(m_nSlot);
     SetAlpha(ALPHA_SHOWN);
 }
 

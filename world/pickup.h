@@ -7,6 +7,7 @@
 #include "orvx_plugin.h"
 #include "streaming/gridnode.h"
 #include "world/entitypool.h"
+#include "world/motionschedule.h"
 
 class CPickup;
 class CPlayer;
@@ -15,6 +16,8 @@ class CSpatialGrid;
 constexpr int PICKUP_COUNT = 2000;
 
 using CPickupSlots = TEntityPool<CPickup, 0, PICKUP_COUNT, ENTITY_POOL_PICKUP>;
+// When each hidden pickup is due to show again.
+using CPickupSchedule = TMotionSchedule<PICKUP_COUNT>;
 
 // The reuse counter of every pickup slot, never reset. A pickup's key is its
 // slot with the counter above it, and the counter moves on whenever the slot
@@ -54,8 +57,8 @@ public:
     static constexpr float MAX_CLAIM_DISTANCE_SQUARED = 100.0f;
 
     // The position is clamped to the world.
-    CPickup(CPickupSlots& pool, int nId, CPickupKeys& keys, uint32_t nKey, int32_t nModel, uint16_t nWorld,
-            int32_t nQuantity, uint8_t nAlpha, bool bAutomatic, float fX, float fY, float fZ);
+    CPickup(CPickupSlots& pool, int nId, CPickupKeys& keys, CPickupSchedule* pSchedule, uint32_t nKey, int32_t nModel,
+            uint16_t nWorld, int32_t nQuantity, uint8_t nAlpha, bool bAutomatic, float fX, float fY, float fZ);
     ~CPickup() override;
 
     // Filed in the pickup grid and streamed in for the players near it.
@@ -100,6 +103,7 @@ private:
 
     CPickupSlots* m_pPool;
     CPickupKeys* m_pKeys;
+    CPickupSchedule* m_pSchedule;
     CSpatialGrid* m_pGrid;
     CGridNode m_GridNode;
     CGridNode m_ListNode;

@@ -646,8 +646,8 @@ class CTestPickup : public CPickup
 {
 public:
     explicit CTestPickup(int nId)
-        : CPickup(g_testPickupSlots, nId, g_testPickupKeys, CPickupKeys::MakeKey(nId, 1), 1239, 0, 1, 255, false, 0.0f,
-                  0.0f, 0.0f)
+        : CPickup(g_testPickupSlots, nId, g_testPickupKeys, nullptr, CPickupKeys::MakeKey(nId, 1), 1239, 0, 1, 255,
+                  false, 0.0f, 0.0f, 0.0f)
     {
         g_liveEntities.insert(this);
     }
