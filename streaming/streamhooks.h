@@ -191,7 +191,7 @@ template <class TEnv> void TStreamCore<TEnv>::OnPlayerRemoved(Player* pPlayer)
             Unmark<PlayerKind>(nId, nSeen);
     }
 
-    CStreamNode* pHead = &players.m_aLists[nId];
+    CStreamNode* pHead = players.m_aLists[nId].GetHead();
     while (pHead->m_pNext != pHead)
     {
         CStreamNode* pNode = pHead->m_pNext;
@@ -281,7 +281,7 @@ template <class TEnv> void TStreamCore<TEnv>::OnPlayerDied(Player* pPlayer)
         if (pSeen && !IsInRangeOfTarget(pPlayer, pSeen->GetPosition(), PlayerKind::OUT_DISTANCE))
             StreamOut<PlayerKind>(pPlayer, pSeen);
     }
-    const CStreamNode* pHead = &players.m_aLists[nId];
+    const CStreamNode* pHead = players.m_aLists[nId].GetHead();
     for (const CStreamNode* pNode = pHead->m_pNext; pNode != pHead; pNode = pNode->m_pNext)
     {
         Player* pViewer = FindLivePlayer(pNode->m_nID);
@@ -321,7 +321,7 @@ void TStreamCore<TEnv>::ForEachViewer(typename K::Entity* pEntity, TFn&& fn)
     if constexpr (K::LIST == PlayerKind::LIST)
     {
         PruneViewers(nEntity);
-        CStreamNode* pHead = &State<PlayerKind>().m_aLists[nEntity];
+        CStreamNode* pHead = State<PlayerKind>().m_aLists[nEntity].GetHead();
         for (CStreamNode* pNode = pHead->m_pNext; pNode != pHead; pNode = pNode->m_pNext)
             if (Player* pViewer = FindLivePlayer(pNode->m_nID))
                 fn(pViewer);

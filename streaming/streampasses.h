@@ -159,6 +159,8 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(Player* p
         return;
     }
     finds.bOwnIn = true;
+    finds.nOwnInLow = 0;
+    finds.nOwnInHigh = WORDS - 1;
     memset(finds.aOwnIn, 0, sizeof(finds.aOwnIn));
     const SView own = ViewOf<K>(pPlayer, true, false);
     const SBox box = BoxAround<K>(pPlayer->GetPosition());
@@ -170,6 +172,7 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(Player* p
     }
     uint32_t aJudged[WORDS] = {}; // what he has that lies in the cells
     uint32_t aKeep[WORDS] = {};
+    int nLowWord = WORDS, nHighWord = -1;
     const uint16_t* pIds = mirror.CellIds();
     const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
     for (int r = box.nRow0; r <= box.nRow1; r++)
@@ -187,9 +190,15 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(Player* p
                     aKeep[nWord] |= nBit;
             }
             else if (!(mirror.GetPending(nWord) & nBit) && own.lanes.Reaches(pPlaces[nSlot], IN_SQUARED))
+            {
                 finds.aOwnIn[nWord] |= nBit;
+                nLowWord = nWord < nLowWord ? nWord : nLowWord;
+                nHighWord = nWord > nHighWord ? nWord : nHighWord;
+            }
         }
     }
+    finds.nOwnInLow = nLowWord;
+    finds.nOwnInHigh = nHighWord;
     OutOfReach<K>(nId, view, OUT_SQUARED, true, finds.aOut, aJudged);
     for (int w = 0; w < WORDS; w++)
         finds.aOut[w] |= aJudged[w] & ~aKeep[w] & ~mirror.GetPending(w);
@@ -224,7 +233,7 @@ template <class TEnv> void TStreamCore<TEnv>::WalkViewers(Player* pPlayer)
 {
     const int nId = pPlayer->GetID();
     PruneViewers(nId);
-    const CStreamNode* pHead = &State<PlayerKind>().m_aLists[nId];
+    const CStreamNode* pHead = State<PlayerKind>().m_aLists[nId].GetHead();
     for (const CStreamNode* pNode = pHead->m_pNext; pNode != pHead; pNode = pNode->m_pNext)
     {
         Player* pViewer = FindLivePlayer(pNode->m_nID);
@@ -361,7 +370,7 @@ void TStreamCore<TEnv>::QueryKind(Player* pPlayer, const CVector& vecCentre, SEv
         Query<K, B_TARGET>(pPlayer, vecCentre);
         return;
     }
-    for (int w = 0; w < TFinds<K>::WORDS; w++)
+    for (int w = pFinds->nOwnInLow; w <= pFinds->nOwnInHigh; w++)
         for (uint32_t nIn = pFinds->aOwnIn[w]; nIn; nIn &= nIn - 1)
             NearEntity<K, B_TARGET>(pPlayer, w * 32 + StreamSweep::LowestBit(nIn));
 }
@@ -492,23 +501,47 @@ void TStreamCore<TEnv>::QueryPlayers(Player* pPlayer, const CVector& vecCentre)
     // taken once for the whole query.
     const SReach reach = B_TARGET ? TargetReachOf(pPlayer) : ReachOf(pPlayer);
     const int nId = pPlayer->GetID();
-    const uint32_t* pSees = State<PlayerKind>().m_aSees[nId];
-    State<PlayerKind>().m_Grid.ForEachInRange(
-        vecCentre.x, vecCentre.y, PlayerKind::IN_DISTANCE,
-        [&](void* pFound)
+    const PlayerState& players = State<PlayerKind>();
+    const uint32_t* pSees = players.m_aSees[nId];
+    const SBox box = BoxAround<PlayerKind>(vecCentre);
+    // The players filed in the cells whom he does not see yet: columns
+    // ascending, then rows, then the newest filed first, as a walk of the
+    // cells visits them.
+    int anFound[MAX_VIEWERS];
+    int nFound = 0;
+    for (int q = 0; q < MAX_VIEWERS; q++)
+    {
+        const int nColumn = players.m_anColumn[q], nRow = players.m_anRow[q];
+        if (nColumn < box.nColumn0 || nColumn > box.nColumn1 || nRow < box.nRow0 || nRow > box.nRow1 ||
+            TestBit(pSees, q) || q == nId)
+            continue;
+        int i = nFound++;
+        for (; i > 0; i--)
         {
-            Player* pOther = static_cast<Player*>(pFound);
-            const int nOther = pOther->GetID();
-            if (!IsViewerId(nOther) || TestBit(pSees, nOther) || pOther == pPlayer || pOther->IsDeletePending())
-                return;
-            if ((!B_TARGET && !pOther->IsSpawned()) || pOther->GetWorld() != pPlayer->GetWorld())
-                return;
-            if (!reach.Reaches(pOther->GetPosition(), IN_SQUARED))
-                return;
-            StreamIn<PlayerKind>(pPlayer, pOther);
-            if (!B_TARGET && !IsStreamedId<PlayerKind>(nOther, nId))
-                StreamIn<PlayerKind>(pOther, pPlayer);
-        });
+            const int p = anFound[i - 1];
+            const bool bFirst = players.m_anColumn[p] != nColumn ? players.m_anColumn[p] < nColumn
+                                : players.m_anRow[p] != nRow     ? players.m_anRow[p] < nRow
+                                                                 : players.m_anFiled[p] > players.m_anFiled[q];
+            if (bFirst)
+                break;
+            anFound[i] = p;
+        }
+        anFound[i] = q;
+    }
+    for (int i = 0; i < nFound; i++)
+    {
+        const int nOther = anFound[i];
+        Player* pOther = m_Env.FindPlayer(nOther);
+        if (!pOther || TestBit(pSees, nOther) || pOther == pPlayer || pOther->IsDeletePending())
+            continue;
+        if ((!B_TARGET && !pOther->IsSpawned()) || pOther->GetWorld() != pPlayer->GetWorld())
+            continue;
+        if (!reach.Reaches(pOther->GetPosition(), IN_SQUARED))
+            continue;
+        StreamIn<PlayerKind>(pPlayer, pOther);
+        if (!B_TARGET && !IsStreamedId<PlayerKind>(nOther, nId))
+            StreamIn<PlayerKind>(pOther, pPlayer);
+    }
 }
 
 template <class TEnv> void TStreamCore<TEnv>::Process()

@@ -41,6 +41,7 @@
 #include <tuple>
 #include <type_traits>
 
+#include "core/linklist.h"
 #include "core/vector.h"
 #include "streaming/entitymirror.h"
 #include "streaming/spatialgrid.h"
@@ -48,12 +49,14 @@
 #include "streaming/streamsweep.h"
 #include "streaming/worldkeys.h"
 
+// A viewer in a seen player's list of viewers.
 struct CStreamNode
 {
     int32_t m_nID = -1;
     CStreamNode* m_pNext = nullptr;
     CStreamNode* m_pPrev = nullptr;
 };
+using ViewerList = TLinkList<CStreamNode>;
 
 namespace Streaming
 {
@@ -122,9 +125,6 @@ public:
         InitKind<ObjectKind>();
         InitKind<CheckpointKind>();
         InitKind<SphereKind>();
-        PlayerState& players = State<PlayerKind>();
-        for (int i = 0; i < MAX_VIEWERS; i++)
-            MakeEmpty(&players.m_aLists[i]);
     }
 
     TStreamCore(const TStreamCore&) = delete;
@@ -158,7 +158,7 @@ public:
         if (!IsViewerId(nViewer) || !IsEntityId<K>(nEntity))
             return false;
         if constexpr (K::LIST == PlayerKind::LIST)
-            return IsLinked(State<PlayerKind>().m_aNodes[nEntity][nViewer]);
+            return ViewerList::IsLinked(&State<PlayerKind>().m_aNodes[nEntity][nViewer]);
         else
             return IsStreamedId<K>(nViewer, nEntity);
     }
@@ -172,7 +172,7 @@ public:
         int nCount = 0;
         if constexpr (K::LIST == PlayerKind::LIST)
         {
-            const CStreamNode* pHead = &State<PlayerKind>().m_aLists[nOwner];
+            const CStreamNode* pHead = State<PlayerKind>().m_aLists[nOwner].GetHead();
             for (const CStreamNode* pNode = pHead->m_pNext; pNode != pHead; pNode = pNode->m_pNext)
                 nCount++;
         }
@@ -318,8 +318,16 @@ private:
         static constexpr int WORDS = (MAX_VIEWERS + 31) / 32;
         CSpatialGrid m_Grid;
         uint32_t m_aSees[MAX_VIEWERS][WORDS] = {};      // row viewer, bit seen player
-        CStreamNode m_aLists[MAX_VIEWERS];              // each player's viewers, newest first
+        ViewerList m_aLists[MAX_VIEWERS];               // each player's viewers, newest first
         CStreamNode m_aNodes[MAX_VIEWERS][MAX_VIEWERS]; // [seen][viewer]; linked while listed
+        // Where the grid filed each player, and when: the queries find the
+        // players of their cells here, in the grid's order, without walking
+        // the cells. Column -1: not filed. Every move files a player anew, so
+        // the count is wide enough never to wrap.
+        int32_t m_anColumn[MAX_VIEWERS];
+        int32_t m_anRow[MAX_VIEWERS];
+        uint64_t m_anFiled[MAX_VIEWERS] = {};
+        uint64_t m_nFilings = 0;
     };
 
     template <class K> struct TEntityState
@@ -356,6 +364,12 @@ private:
                           Streaming::GRID_MAX_X, Streaming::GRID_MAX_Y);
         if constexpr (K::LIST != PlayerKind::LIST)
             state.m_Grid.SetListener(&OnGridChange<K>, this);
+        else
+        {
+            for (int i = 0; i < MAX_VIEWERS; i++)
+                state.m_anColumn[i] = -1;
+            state.m_Grid.SetListener(&OnPlayerGridChange, this);
+        }
     }
 
     // The grid linked or unlinked one of the kind's entities.
@@ -374,6 +388,17 @@ private:
         }
         pSelf->Refresh<K>(entity);
         state.m_Mirror.File(nId, state.m_Grid.GetColumn(fX), state.m_Grid.GetRow(fY));
+    }
+
+    static void OnPlayerGridChange(void* pCore, void* pEntity, float fX, float fY, bool bLinked)
+    {
+        PlayerState& players = static_cast<TStreamCore*>(pCore)->State<PlayerKind>();
+        const int nId = static_cast<Player*>(pEntity)->GetID();
+        if (!IsViewerId(nId))
+            return;
+        players.m_anColumn[nId] = bLinked ? players.m_Grid.GetColumn(fX) : -1;
+        players.m_anRow[nId] = bLinked ? players.m_Grid.GetRow(fY) : -1;
+        players.m_anFiled[nId] = ++players.m_nFilings;
     }
 
     // Copies what the streamer judges by from the entity into the mirror.
@@ -398,29 +423,7 @@ private:
     static void ClearBit(uint32_t* pRow, int n) { pRow[n >> 5] &= ~(1u << (n & 31)); }
     template <size_t N> static void ZeroRow(uint32_t (&aRow)[N]) { memset(aRow, 0, sizeof(aRow)); }
 
-    static void MakeEmpty(CStreamNode* pHead)
-    {
-        pHead->m_nID = -1;
-        pHead->m_pNext = pHead;
-        pHead->m_pPrev = pHead;
-    }
-    static bool IsLinked(const CStreamNode& node) { return node.m_pNext != nullptr; }
-    static void LinkAfter(CStreamNode* pHead, CStreamNode* pNode)
-    {
-        pNode->m_pPrev = pHead;
-        pNode->m_pNext = pHead->m_pNext;
-        pHead->m_pNext->m_pPrev = pNode;
-        pHead->m_pNext = pNode;
-    }
-    static void Unlink(CStreamNode* pNode)
-    {
-        if (!IsLinked(*pNode))
-            return;
-        pNode->m_pPrev->m_pNext = pNode->m_pNext;
-        pNode->m_pNext->m_pPrev = pNode->m_pPrev;
-        pNode->m_pNext = nullptr;
-        pNode->m_pPrev = nullptr;
-    }
+    static void Unlink(CStreamNode* pNode) { ViewerList::Unlink(pNode); }
 
     Player* FindLivePlayer(int nId)
     {
@@ -515,11 +518,8 @@ private:
         {
             // A node still listed from an earlier stream-in keeps its place.
             CStreamNode* pNode = &state.m_aNodes[nEntity][nViewer];
-            if (!IsLinked(*pNode))
-            {
-                pNode->m_nID = nViewer;
-                LinkAfter(&state.m_aLists[nEntity], pNode);
-            }
+            pNode->m_nID = nViewer;
+            state.m_aLists[nEntity].PushFront(pNode);
         }
         return true;
     }
@@ -571,7 +571,7 @@ private:
     void PruneViewers(int nSeen)
     {
         PlayerState& players = State<PlayerKind>();
-        CStreamNode* pHead = &players.m_aLists[nSeen];
+        CStreamNode* pHead = players.m_aLists[nSeen].GetHead();
         for (CStreamNode* pNode = pHead->m_pNext; pNode != pHead;)
         {
             CStreamNode* pNext = pNode->m_pNext;
@@ -600,6 +600,8 @@ private:
         static constexpr int WORDS = TEntityState<K>::WORDS;
         uint32_t nCalls = 0; // m_nOutsideCalls when judged
         bool bOwnIn = false; // aOwnIn holds his own query's finds
+        int nOwnInLow = 0;   // the words of aOwnIn that may hold any
+        int nOwnInHigh = -1;
         uint32_t aOut[WORDS];
         uint32_t aOwnIn[WORDS];
     };
