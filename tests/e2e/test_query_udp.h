@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -123,23 +124,33 @@ inline Bytes PingReply(Bytes request)
     return request;
 }
 
+// Between two sends of the same ping: well inside the query limit of one
+// source, so no resend is refused for its rate.
+constexpr int PING_RESEND_MS = 250;
+
 // A fresh ping from its own socket on szAddress, answered within nTimeoutMs.
+// The ping goes out again every PING_RESEND_MS: right after a flood the
+// server's socket buffer can be full, and a datagram lost there says nothing
+// about whether the server still answers.
 inline testing::AssertionResult AnswersPing(uint16_t nPort, const char* szAddress, int nTimeoutMs = LIVENESS_MS)
 {
     CUdpSocket probe(szAddress);
     if (!probe.IsOpen())
         return testing::AssertionFailure() << "cannot bind " << szAddress;
     const Bytes request = Ping(0x5EED);
-    const auto start = std::chrono::steady_clock::now();
-    probe.SendTo(nPort, request);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nTimeoutMs);
+    auto nextSend = std::chrono::steady_clock::now();
     Bytes reply;
-    while (probe.Receive(&reply, nTimeoutMs))
+    for (auto now = nextSend; now < deadline; now = std::chrono::steady_clock::now())
     {
-        if (reply == PingReply(request))
+        if (now >= nextSend)
+        {
+            probe.SendTo(nPort, request);
+            nextSend = now + std::chrono::milliseconds(PING_RESEND_MS);
+        }
+        const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(std::min(nextSend, deadline) - now);
+        if (probe.Receive(&reply, static_cast<int>(wait.count()) + 1) && reply == PingReply(request))
             return testing::AssertionSuccess();
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (elapsed > std::chrono::milliseconds(nTimeoutMs))
-            break;
     }
     return testing::AssertionFailure() << "no ping reply from " << szAddress << " within " << nTimeoutMs << " ms";
 }
