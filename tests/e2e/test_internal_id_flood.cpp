@@ -26,6 +26,10 @@ constexpr int SEND_TIMEOUT_MS = 20000;
 // every case's messages would add over 7 MB each time.
 constexpr long MAX_EXTRA_GROWTH_KB = 3 * 1024;
 constexpr int CASE_FLOODS = 3;
+// An unjoined connection has 2.5 s from its opening to send its part and
+// join: a whole flood from one took half a second on an idle machine, and
+// more than that window on a busy one.
+constexpr int UNJOINED_PARTS = 3;
 
 struct SInternalIdCase
 {
@@ -69,10 +73,27 @@ protected:
     // A new connection (joined first or not, as the case says) sends the
     // case's messages under nId, then asks for something that is answered only
     // once the server has read all of them: they travel ordered on the same
-    // channel. Returns the server's resident memory at the answer, -1 on a
-    // failure. An unjoined connection is closed by the server after a few
-    // seconds, which is why every flood has a connection of its own.
+    // channel. Returns the server's resident memory at the last answer, -1 on
+    // a failure. An unjoined connection is closed by the server a few seconds
+    // after it opened, which is why every flood has connections of its own,
+    // and an unjoined flood is shared out over UNJOINED_PARTS of them, one
+    // after the other.
     long FloodFromNewConnection(uint8_t nId)
+    {
+        const SFloodCase& c = GetParam();
+        const int nParts = c.bJoined ? 1 : UNJOINED_PARTS;
+        long nResident = -1;
+        for (int nPart = 0; nPart < nParts; nPart++)
+        {
+            const int nCount = c.messages.nCount * (nPart + 1) / nParts - c.messages.nCount * nPart / nParts;
+            nResident = FloodPartFromNewConnection(nId, nCount);
+            if (nResident < 0)
+                return -1;
+        }
+        return nResident;
+    }
+
+    long FloodPartFromNewConnection(uint8_t nId, int nCount)
     {
         static int s_nConnection = 0;
         const SFloodCase& c = GetParam();
@@ -87,7 +108,7 @@ protected:
 
         std::vector<uint8_t> message(static_cast<size_t>(c.messages.nLength), 0x5A);
         message[0] = nId;
-        for (int i = 0; i < c.messages.nCount; i++)
+        for (int i = 0; i < nCount; i++)
             client.SendRaw(message.data(), c.messages.nLength, RELIABLE_ORDERED);
         EXPECT_TRUE(client.WaitForSendsAcknowledged(SEND_TIMEOUT_MS)) << "flood of " << int(nId) << " not delivered";
 
