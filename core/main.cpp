@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "core/log.h"
@@ -35,6 +36,13 @@ void HandleStopSignal(int)
 
 int main(int argc, char** argv)
 {
+#ifdef M_MXFAST
+    // RakNet copies every message sent into a buffer it frees on its own
+    // thread: kept in glibc's fast bins, those buffers are merged back on this
+    // thread at its next larger allocation, inside the tick that relays sync.
+    // Without fast bins the freeing thread merges them.
+    mallopt(M_MXFAST, 0);
+#endif
     g_pPluginManager = new CPluginManager();
     g_pServerFunctions = g_pPluginManager->GetServerFunctions();
 
