@@ -55,6 +55,8 @@ public:
     CVector GetRotationEuler();
     // As last brought up to date: what the grid has it filed by.
     const CVector& GetStoredPosition() const { return m_vecPosition; }
+    const CQuaternion& GetStoredRotation() const { return m_quatRotation; }
+    bool IsInMotion() const { return m_Move.IsRunning() || m_Rotate.IsRunning(); }
 
     void MoveTo(int32_t nDuration, float fX, float fY, float fZ);
     void MoveBy(int32_t nDuration, float fX, float fY, float fZ);

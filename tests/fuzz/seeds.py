@@ -154,6 +154,16 @@ def handler_seeds():
     seeds["vehicle-reports"] = (record(0, 0, 178, struct.pack(">HIB", 1, 0, 0)) + record(0, 0, 179, struct.pack(">HB", 1, 7)) +
                                 record(0, 0, 180, struct.pack(">HB", 1, 3)))
     seeds["object-reports"] = record(0, 0, 181, struct.pack(">HB", 0, 22)) + record(0, 0, 182, struct.pack(">H", 0))
+    # Shot with weapon 24 the object goes inside its event; other shots and
+    # touches set it moving and turning, and ticks run the motions out.
+    seeds["object-shot-deletes"] = record(0, 0, 181, struct.pack(">HB", 0, 24)) + tick() + record(
+        1, 0, 181, struct.pack(">HB", 0, 24)) + tick()
+    seeds["object-motion"] = (record(0, 0, 181, struct.pack(">HB", 0, 5)) + record(1, 0, 182, struct.pack(">H", 0)) +
+                              tick(200) + record(0, 0, 181, struct.pack(">HB", 0, 3)) + tick(301) + tick(301) +
+                              record(3, 0, 182, struct.pack(">H", 3)) + tick(500) + tick(1000))
+    seeds["object-reports-unseen"] = (record(2, 0, 181, struct.pack(">HB", 0, 24)) + record(3, 0, 181, struct.pack(
+        ">HB", 1, 24)) + record(0, 0, 182, struct.pack(">H", 2)) + record(4, 0, 181, struct.pack(">HB", 0, 24)) +
+                                      record(0, 0, 181, struct.pack(">HB", 2999, 24)) + record(0, 0, 181, b"\x00"))
     seeds["keybind"] = record(0, 0, 183, b"\x00\x01") + record(0, 0, 183, b"\x00\x00") + record(1, 0, 183, b"\x01\x01")
     digest = hashlib.sha1(b"hello\n").digest()
     seeds["file-request"] = record(0, 0, 184, b"\x01" + struct.pack(">H", 7) + digest) + record(

@@ -514,10 +514,30 @@ void CFuzzServer::RunScript(const uint8_t* pData, size_t nSize)
     }
 }
 
+namespace
+{
+// Only an object in motion waits for the pool's step, and every one does.
+void CheckObjectSchedule()
+{
+    CObjectPool* pPool = g_pServer->GetObjectPool();
+    for (int nId = CObjectPool::FIRST_ID; nId < CObjectPool::END_ID; nId++)
+    {
+        const CObject* pObject = pPool->Get(nId);
+        const bool bScheduled = pPool->GetSchedule().IsScheduled(nId - CObjectPool::FIRST_ID);
+        if (bScheduled != (pObject && pObject->IsInMotion()))
+            FuzzFail("object %d: %s, %s the schedule", nId,
+                     pObject ? (pObject->IsInMotion() ? "in motion" : "standing") : "no object",
+                     bScheduled ? "in" : "not in");
+    }
+}
+}
+
 void CFuzzServer::CheckInvariants(bool bFull)
 {
     CheckPlayers(m_Transport, bFull);
     CheckEntityPool(*g_pServer->GetVehiclePool(), "vehicle", bFull);
+    // Before the pool's check, whose position reads bring motions up to date.
+    CheckObjectSchedule();
     CheckEntityPool(*g_pServer->GetObjectPool(), "object", bFull);
     CheckEntityPool(*g_pServer->GetPickupPool(), "pickup", bFull);
     CheckEntityPool(*g_pServer->GetCheckpointPool(), "checkpoint", bFull);

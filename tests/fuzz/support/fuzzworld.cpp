@@ -19,6 +19,7 @@
 #include "tests/fuzz/support/fuzzserver.h"
 #include "tools/testclient/gameclient.h"
 #include "world/checkpointpool.h"
+#include "world/objectpool.h"
 #include "world/pickuppool.h"
 #include "world/spherepool.h"
 #include "world/vehiclepool.h"
@@ -59,9 +60,27 @@ void OnKeyBindPressed(int32_t nPlayerId, int32_t nBindId)
         s_pFunctions->KickPlayer(nPlayerId);
 }
 
+// A shot with weapon 24 deletes the object inside its own event; other
+// shots and touches set it moving and turning, so that ticks run motions.
+void OnObjectShot(int32_t nObjectId, int32_t, int32_t nWeapon)
+{
+    if (nWeapon == 24)
+        s_pFunctions->DeleteObject(nObjectId);
+    else
+        s_pFunctions->MoveObjectBy(nObjectId, 100 * nWeapon, 40.0f, 0.0f, 0.0f);
+}
+
+void OnObjectTouched(int32_t nObjectId, int32_t)
+{
+    s_pFunctions->RotateObjectByEuler(nObjectId, 450, 0.0f, 0.0f, 1.5f);
+    s_pFunctions->SetObjectReportBit0(nObjectId, !s_pFunctions->GetObjectReportBit0(nObjectId));
+}
+
 int32_t FuzzModeInit(ServerFunctionTable* pFunctions, PluginCallbackTable* pCallbacks, PluginRecord*)
 {
     s_pFunctions = pFunctions;
+    pCallbacks->OnObjectShot = OnObjectShot;
+    pCallbacks->OnObjectTouched = OnObjectTouched;
     pCallbacks->OnPlayerCommand = OnPlayerCommand;
     pCallbacks->OnKeyBindPressed = OnKeyBindPressed;
     return 1;
@@ -363,6 +382,60 @@ bool ArePickupsAsBuilt()
     return true;
 }
 
+struct SBaselineObject
+{
+    int nModel;
+    int nWorld;
+    float fX, fY;
+};
+
+// With the players of world 1, far off in it, with the player of world 2,
+// and in world 0 beside the player of world 0.
+const SBaselineObject BASELINE_OBJECTS[] = {
+    {1000, 1, 102.0f, 101.0f},
+    {1001, 1, 600.0f, 100.0f},
+    {1002, 2, 101.0f, 99.0f},
+    {1003, 0, -498.0f, 302.0f},
+};
+constexpr int BASELINE_OBJECT_COUNT = static_cast<int>(sizeof(BASELINE_OBJECTS) / sizeof(BASELINE_OBJECTS[0]));
+
+// What a script can change of an object, read without bringing a motion up
+// to date: a running one alone makes it differ from how it was built.
+auto ObjectState(const CObject& object)
+{
+    const CVector& vecPosition = object.GetStoredPosition();
+    const CQuaternion& quatRotation = object.GetStoredRotation();
+    return std::make_tuple(object.GetModel(), object.GetWorld(), object.GetAlpha(), object.GetReportFlags(),
+                           object.IsInMotion(), vecPosition.x, vecPosition.y, vecPosition.z, quatRotation.x,
+                           quatRotation.y, quatRotation.z, quatRotation.w);
+}
+
+decltype(ObjectState(std::declval<const CObject&>())) s_aObjectStates[BASELINE_OBJECT_COUNT];
+
+void AddObjects()
+{
+    for (int nObject = 0; nObject < BASELINE_OBJECT_COUNT; nObject++)
+    {
+        const SBaselineObject& object = BASELINE_OBJECTS[nObject];
+        const int nId = s_pFunctions->CreateObject(object.nModel, object.nWorld, 255, object.fX, object.fY, 10.0f);
+        s_aObjectStates[nObject] = ObjectState(*g_pServer->GetObjectPool()->Get(nId));
+    }
+}
+
+bool AreObjectsAsBuilt()
+{
+    CObjectPool* pObjects = g_pServer->GetObjectPool();
+    if (pObjects->CountLive() != BASELINE_OBJECT_COUNT)
+        return false;
+    for (int nObject = 0; nObject < BASELINE_OBJECT_COUNT; nObject++)
+    {
+        const CObject* pObject = pObjects->Get(nObject);
+        if (!pObject || ObjectState(*pObject) != s_aObjectStates[nObject])
+            return false;
+    }
+    return true;
+}
+
 bool AreEntitiesAsBuilt()
 {
     CVehiclePool* pVehicles = g_pServer->GetVehiclePool();
@@ -392,6 +465,11 @@ void RestoreEntities()
     {
         g_pServer->GetPickupPool()->ForEachLive([](CPickup& pickup) { s_pFunctions->DeletePickup(pickup.GetID()); });
         AddPickups();
+    }
+    if (!AreObjectsAsBuilt())
+    {
+        g_pServer->GetObjectPool()->ForEachLive([](CObject& object) { s_pFunctions->DeleteObject(object.GetID()); });
+        AddObjects();
     }
     if (AreEntitiesAsBuilt())
         return;
@@ -444,6 +522,7 @@ void BuildFuzzWorld(CFuzzServer& server)
         JoinAndSpawn(server, i, BASELINE_PLAYERS[i]);
     AddPickups();
     AddZones();
+    AddObjects();
     server.Connect(CONNECTED_ONLY_SLOT);
     server.Tick(5);
 }

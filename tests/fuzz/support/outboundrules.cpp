@@ -80,7 +80,9 @@ const SRule RULES[] = {
     {201, 201, BY_RELIABLE, 2 + VECTOR},
     {202, 203, BY_RELIABLE, 4 + 4 + TEXT},
     {204, 205, BY_RELIABLE, 4 + 1 + 2 + CHAT_TEXT},
-    {206, 218, BY_RELIABLE_ORDERED, 64},
+    // An object's stream-in with both of its motions running.
+    {206, 206, BY_RELIABLE_ORDERED, 2 + 2 + 1 + VECTOR + QUATERNION + 1 + 1 + 4 + VECTOR + 4 + QUATERNION},
+    {207, 218, BY_RELIABLE_ORDERED, 64},
     // Ten 64-bit keys per batch behind a mode and a count.
     {219, 219, BY_RELIABLE, 2 + 10 * 8},
     // Batches of twenty rules; ordered, so that a vehicle's rules follow its
