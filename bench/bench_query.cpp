@@ -39,9 +39,8 @@ void BM_BuildQueryReply(benchmark::State& state)
     for (auto _ : state)
     {
         int nLength = 0;
-        snapshot.Read([&](const SQueryData& data) {
-            nLength = BuildQueryReply(data, request.data(), static_cast<int>(request.size()), aReply);
-        });
+        snapshot.Read([&](const SQueryData& data)
+                      { nLength = BuildQueryReply(data, request.data(), static_cast<int>(request.size()), aReply); });
         benchmark::DoNotOptimize(nLength);
     }
 }
@@ -59,8 +58,8 @@ void BM_HandleQueryDatagram(benchmark::State& state)
     for (auto _ : state)
     {
         nNowNs += 1000;
-        benchmark::DoNotOptimize(responder.HandleDatagram(-1, ++nSource, 7777, request.data(),
-                                                          static_cast<int>(request.size()), nNowNs));
+        benchmark::DoNotOptimize(
+            responder.HandleDatagram(-1, ++nSource, 7777, request.data(), static_cast<int>(request.size()), nNowNs));
     }
 }
 BENCHMARK(BM_HandleQueryDatagram);

@@ -12,16 +12,16 @@ namespace
 {
 // Weapons 28 and 29 belong in slot 8 and 30..33 in slot 7, not the reverse.
 constexpr int8_t BUILTIN_WEAPON_SLOTS[BUILTIN_WEAPON_COUNT] = {
-    0, 0,                          // 0, 1
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  // 2..11
-    2, 2, 2, 2, 2,                 // 12..16
-    3, 3,                          // 17, 18
-    4, 4, 4,                       // 19..21
-    5, 5, 5, 5,                    // 22..25
-    6, 6,                          // 26, 27
-    8, 8,                          // 28, 29
-    7, 7, 7, 7,                    // 30..33
-    9,                             // 34
+    0, 0,                         // 0, 1
+    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, // 2..11
+    2, 2, 2, 2, 2,                // 12..16
+    3, 3,                         // 17, 18
+    4, 4, 4,                      // 19..21
+    5, 5, 5, 5,                   // 22..25
+    6, 6,                         // 26, 27
+    8, 8,                         // 28, 29
+    7, 7, 7, 7,                   // 30..33
+    9,                            // 34
 };
 
 constexpr CCustomWeapon EMPTY_CUSTOM_WEAPON = {WEAPON_SLOT_NONE, -1};
@@ -68,7 +68,7 @@ bool ReadNumber(const char*& szText, long& nValue)
     szText = szEnd;
     return true;
 }
-}  // namespace
+} // namespace
 
 int GetWeaponSlot(int nWeaponID)
 {

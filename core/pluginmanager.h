@@ -92,9 +92,9 @@ public:
     // so that tests can drive it with entities of their own.
     enum EResultRule
     {
-        RESULT_AND,            // every plugin is asked; any 0 makes the result 0
-        RESULT_FIRST_REFUSAL,  // the first 0 ends the dispatch
-        RESULT_IGNORED         // answers are dropped; the result is 1
+        RESULT_AND,           // every plugin is asked; any 0 makes the result 0
+        RESULT_FIRST_REFUSAL, // the first 0 ends the dispatch
+        RESULT_IGNORED        // answers are dropped; the result is 1
     };
     template <auto pCallback, EResultRule eRule = RESULT_AND, typename... TArgs>
     int32_t Dispatch(CEventLocks locks, TArgs... args);

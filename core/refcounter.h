@@ -10,38 +10,38 @@
 class IRefCounter
 {
 public:
-	IRefCounter() = default;
-	virtual ~IRefCounter() = default;
+    IRefCounter() = default;
+    virtual ~IRefCounter() = default;
 
-	IRefCounter(const IRefCounter&) = delete;
-	IRefCounter& operator=(const IRefCounter&) = delete;
+    IRefCounter(const IRefCounter&) = delete;
+    IRefCounter& operator=(const IRefCounter&) = delete;
 
-	void Lock() { ++m_nLockCounter; }
+    void Lock() { ++m_nLockCounter; }
 
-	// True when this call deleted the entity; the caller must not touch it then.
-	bool Unlock()
-	{
-		// An unmatched Unlock is a caller bug, logged in every build so that
-		// it is seen. The counter must not go negative: below zero a later
-		// Lock/Unlock pair would delete an entity that someone still holds,
-		// or let RequestDelete skip deleting it. Ignoring the call keeps the
-		// counter at 0 and reports "not deleted", which is true.
-		if (m_nLockCounter <= 0)
-		{
-			LogMessage("Unlock without a matching Lock on an entity; ignored.");
-			return false;
-		}
+    // True when this call deleted the entity; the caller must not touch it then.
+    bool Unlock()
+    {
+        // An unmatched Unlock is a caller bug, logged in every build so that
+        // it is seen. The counter must not go negative: below zero a later
+        // Lock/Unlock pair would delete an entity that someone still holds,
+        // or let RequestDelete skip deleting it. Ignoring the call keeps the
+        // counter at 0 and reports "not deleted", which is true.
+        if (m_nLockCounter <= 0)
+        {
+            LogMessage("Unlock without a matching Lock on an entity; ignored.");
+            return false;
+        }
 
-		if (--m_nLockCounter == 0 && m_bDeletePending && !m_bDeleted)
-		{
-			m_bDeleted = true;
-			delete this;
-			return true;
-		}
-		return false;
-	}
+        if (--m_nLockCounter == 0 && m_bDeletePending && !m_bDeleted)
+        {
+            m_bDeleted = true;
+            delete this;
+            return true;
+        }
+        return false;
+    }
 
-	bool IsDeletePending() const { return m_bDeletePending; }
+    bool IsDeletePending() const { return m_bDeletePending; }
 
     // Destroys the entity now, whatever its locks: only for the owner's
     // teardown. Marked first, so code its destructor reaches sees it going
@@ -53,24 +53,24 @@ public:
         delete this;
     }
 
-	// True when this call deleted the entity; otherwise the deletion happens
-	// at the last Unlock, or already happened.
-	bool RequestDelete()
-	{
-		m_bDeletePending = true;
-		if (m_nLockCounter == 0 && !m_bDeleted)
-		{
-			m_bDeleted = true;
-			delete this;
-			return true;
-		}
-		return false;
-	}
+    // True when this call deleted the entity; otherwise the deletion happens
+    // at the last Unlock, or already happened.
+    bool RequestDelete()
+    {
+        m_bDeletePending = true;
+        if (m_nLockCounter == 0 && !m_bDeleted)
+        {
+            m_bDeleted = true;
+            delete this;
+            return true;
+        }
+        return false;
+    }
 
 protected:
-	int m_nLockCounter = 0;
-	bool m_bDeletePending = false; // never reset: the entity is going away
-	bool m_bDeleted = false;       // guards against a second deletion
+    int m_nLockCounter = 0;
+    bool m_bDeletePending = false; // never reset: the entity is going away
+    bool m_bDeleted = false;       // guards against a second deletion
 };
 
 // The one way to keep an entity alive across plugin events: a deletion
@@ -79,7 +79,7 @@ protected:
 class CEntityHold
 {
 public:
-	explicit CEntityHold(IRefCounter* pEntity) : m_pEntity(pEntity) { m_pEntity->Lock(); }
+    explicit CEntityHold(IRefCounter* pEntity) : m_pEntity(pEntity) { m_pEntity->Lock(); }
     ~CEntityHold()
     {
         if (m_pEntity)
@@ -101,5 +101,5 @@ public:
     }
 
 private:
-	IRefCounter* m_pEntity;
+    IRefCounter* m_pEntity;
 };

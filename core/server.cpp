@@ -9,9 +9,9 @@
 #include "content/radiostreamlist.h"
 #include "content/serverfilelist.h"
 #include "core/clock.h"
-#include "core/ticktimers.h"
 #include "core/log.h"
 #include "core/pluginmanager.h"
+#include "core/ticktimers.h"
 #include "handlers/registry.h"
 #include "net/netserver.h"
 #include "net/querysnapshot.h"
@@ -27,10 +27,16 @@
 CServer* g_pServer = nullptr;
 std::atomic<uint8_t> g_bStopRequested{0};
 
-const char* const PERFORMANCE_STAGE_NAMES[STAGE_SLOT_COUNT] = {
-    "Streaming",          "Vehicle proximity checks", "Processing players", "Processing vehicles",
-    "Processing pickups", "Processing objects",       "Packet processing",  "Plugin frame event",
-    "unused",             "unused"};
+const char* const PERFORMANCE_STAGE_NAMES[STAGE_SLOT_COUNT] = {"Streaming",
+                                                               "Vehicle proximity checks",
+                                                               "Processing players",
+                                                               "Processing vehicles",
+                                                               "Processing pickups",
+                                                               "Processing objects",
+                                                               "Packet processing",
+                                                               "Plugin frame event",
+                                                               "unused",
+                                                               "unused"};
 
 namespace
 {
@@ -67,8 +73,7 @@ CServer::CServer(int argc, char** argv)
     LoadCustomWeapons(g_pServerFileList);
 
     g_pNetServer = new CNetServer();
-    if (!g_pNetServer->Start(m_nMaxPlayersCap, m_nMaxPlayers, static_cast<int>(m_nPort), m_szPassword,
-                             m_szBindHost))
+    if (!g_pNetServer->Start(m_nMaxPlayersCap, m_nMaxPlayers, static_cast<int>(m_nPort), m_szPassword, m_szBindHost))
     {
         LogPrint("Unable to start server on host: %s port: %d. Port in use?", m_szBindHost, static_cast<int>(m_nPort));
         fcloseall();

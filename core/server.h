@@ -96,12 +96,10 @@ public:
     // Deaths, explosions and sounds (players/announcements.cpp). Explosions and
     // sounds reach the players of the grid cells around (x, y) who see the world.
     void AnnounceDeath(CPlayer* pVictim, CPlayer* pKiller, int32_t nReason, int32_t nBodyPart);
-    void CreateExplosion(int nWorld, int32_t nType, CPlayer* pResponsible, uint8_t nFlag, float fX, float fY,
-                         float fZ);
+    void CreateExplosion(int nWorld, int32_t nType, CPlayer* pResponsible, uint8_t nFlag, float fX, float fY, float fZ);
     // At an offset from a vehicle: those who see the vehicle get the vehicle
     // and the offset, the others nearby the world position.
-    void CreateVehicleExplosion(CVehicle* pVehicle, int32_t nType, CPlayer* pResponsible, float fX, float fY,
-                                float fZ);
+    void CreateVehicleExplosion(CVehicle* pVehicle, int32_t nType, CPlayer* pResponsible, float fX, float fY, float fZ);
     void PlaySound(int nWorld, int32_t nSoundId, float fX, float fY, float fZ);
     static const char* GetWeaponName(int nIndex);
 

@@ -247,7 +247,8 @@ void CServerSettings::ParseConfigLine(const char* szLine)
                 m_nMaxPlayers = static_cast<int32_t>(nValue);
             else
                 WarnConfig(key.szKey);
-            m_nMaxPlayers = m_nMaxPlayers > 0 ? (m_nMaxPlayers < m_nMaxPlayersCap ? m_nMaxPlayers : m_nMaxPlayersCap) : 1;
+            m_nMaxPlayers =
+                m_nMaxPlayers > 0 ? (m_nMaxPlayers < m_nMaxPlayersCap ? m_nMaxPlayers : m_nMaxPlayersCap) : 1;
             break;
         case CONFIG_PORT:
             if (m_nCommandLinePort > 0)

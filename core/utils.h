@@ -34,40 +34,40 @@ void ComputeSHA1(unsigned char* pDigest, const void* pData, size_t nLength);
 class CDirIterator
 {
 public:
-	explicit CDirIterator(const char* szPath);
-	~CDirIterator();
+    explicit CDirIterator(const char* szPath);
+    ~CDirIterator();
 
-	CDirIterator(const CDirIterator&) = delete;
-	CDirIterator& operator=(const CDirIterator&) = delete;
+    CDirIterator(const CDirIterator&) = delete;
+    CDirIterator& operator=(const CDirIterator&) = delete;
 
-	// Why Next passed over an entry other than "." and "..".
-	enum class ESkip
-	{
-		PathTooLong,
-		NoStatus,
-	};
-	// Told about every entry Next passes over, so a caller can report it;
-	// nError is the errno of the failed status read (0 for PathTooLong).
-	using SkipHandler = void (*)(void* pContext, const char* szDirectory, const char* szName, ESkip eReason,
-	                             int nError);
-	void SetSkipHandler(SkipHandler pfnHandler, void* pContext);
+    // Why Next passed over an entry other than "." and "..".
+    enum class ESkip
+    {
+        PathTooLong,
+        NoStatus,
+    };
+    // Told about every entry Next passes over, so a caller can report it;
+    // nError is the errno of the failed status read (0 for PathTooLong).
+    using SkipHandler = void (*)(void* pContext, const char* szDirectory, const char* szName, ESkip eReason,
+                                 int nError);
+    void SetSkipHandler(SkipHandler pfnHandler, void* pContext);
 
-	// Whether the directory could be opened.
-	bool IsOpen() const;
+    // Whether the directory could be opened.
+    bool IsOpen() const;
 
-	// Moves to the next entry; false when there is none (or opening failed).
-	bool Next();
+    // Moves to the next entry; false when there is none (or opening failed).
+    bool Next();
 
-	bool IsDirectory() const;
-	uint64_t GetSize() const;
-	const char* GetName() const;
+    bool IsDirectory() const;
+    uint64_t GetSize() const;
+    const char* GetName() const;
 
 private:
-	bool m_bHasEntry = false;
-	char m_szPath[PATH_BUFFER_SIZE] = {};
-	DIR* m_pDir = nullptr;
-	dirent* m_pEntry = nullptr;
-	struct stat m_Stat = {};
-	SkipHandler m_pfnSkipHandler = nullptr;
-	void* m_pSkipContext = nullptr;
+    bool m_bHasEntry = false;
+    char m_szPath[PATH_BUFFER_SIZE] = {};
+    DIR* m_pDir = nullptr;
+    dirent* m_pEntry = nullptr;
+    struct stat m_Stat = {};
+    SkipHandler m_pfnSkipHandler = nullptr;
+    void* m_pSkipContext = nullptr;
 };

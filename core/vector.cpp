@@ -14,24 +14,24 @@ constexpr float WORLD_MAX_Z = 20000.0f;
 
 float ClampComponent(float fValue, float fMin, float fMax)
 {
-	if (!IsFiniteFloat(fValue))
-		return 0.0f;
-	if (fValue < fMin)
-		return fMin;
-	if (fValue > fMax)
-		return fMax;
-	return fValue;
+    if (!IsFiniteFloat(fValue))
+        return 0.0f;
+    if (fValue < fMin)
+        return fMin;
+    if (fValue > fMax)
+        return fMax;
+    return fValue;
 }
 }
 
 bool IsFiniteFloat(float fValue)
 {
-	return !std::isnan(fValue) && std::fabs(fValue) <= std::numeric_limits<float>::max();
+    return !std::isnan(fValue) && std::fabs(fValue) <= std::numeric_limits<float>::max();
 }
 
 void CVector::ClampToWorld()
 {
-	x = ClampComponent(x, WORLD_MIN_X, WORLD_MAX_X);
-	y = ClampComponent(y, WORLD_MIN_Y, WORLD_MAX_Y);
-	z = ClampComponent(z, WORLD_MIN_Z, WORLD_MAX_Z);
+    x = ClampComponent(x, WORLD_MIN_X, WORLD_MAX_X);
+    y = ClampComponent(y, WORLD_MIN_Y, WORLD_MAX_Y);
+    z = ClampComponent(z, WORLD_MIN_Z, WORLD_MAX_Z);
 }

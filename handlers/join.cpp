@@ -91,7 +91,8 @@ void HandleJoinRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
 
     const int nCurrent = static_cast<int>(Protocol::SERVER_VERSION);
     if (nPlayerId >= MAX_PLAYERS)
-        return Refuse(nPlayerId, Protocol::JOIN_REFUSED_ERROR, "Kicking connecting player at ID %d, ID is out of range.");
+        return Refuse(nPlayerId, Protocol::JOIN_REFUSED_ERROR,
+                      "Kicking connecting player at ID %d, ID is out of range.");
     if (request.nVersion > Protocol::MAX_CLIENT_VERSION)
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_NEW_VERSION,
                       "Kicking connecting player at ID %d, version is %d (current %d), using newer version.",
@@ -107,12 +108,14 @@ void HandleJoinRequest(int nPlayerId, int, const unsigned char* pData, int nLeng
     if (request.eStage < SJoinRequestData::READ_NAME_LENGTH)
         return;
     if (request.nNameLength > SJoinRequestData::MAX_NAME_LENGTH)
-        return Refuse(nPlayerId, Protocol::JOIN_REFUSED_BAD_NAME, "Kicking connecting player at ID %d, nickname too long.");
+        return Refuse(nPlayerId, Protocol::JOIN_REFUSED_BAD_NAME,
+                      "Kicking connecting player at ID %d, nickname too long.");
     if (request.eStage < SJoinRequestData::READ_NAME)
         return;
     CPlayerPool* pPool = g_pServer->GetPlayerPool();
     if (!CPlayerPool::IsValidName(request.szName))
-        return Refuse(nPlayerId, Protocol::JOIN_REFUSED_BAD_NAME, "Kicking connecting player at ID %d, invalid nickname.");
+        return Refuse(nPlayerId, Protocol::JOIN_REFUSED_BAD_NAME,
+                      "Kicking connecting player at ID %d, invalid nickname.");
     if (!pPool->IsNameFree(request.szName))
         return Refuse(nPlayerId, Protocol::JOIN_REFUSED_NAME_IN_USE,
                       "Kicking connecting player at ID %d, name already in use.");

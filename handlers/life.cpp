@@ -155,9 +155,8 @@ void HandleProjectile(int nPlayerId, int, const unsigned char* pData, int nLengt
     reader.Read(vecSecond);
     reader.Read(quatRotation);
     if (!reader.Failed())
-        WithSender(nPlayerId, [&](CPlayer* pPlayer) {
-            pPlayer->ReportProjectile(nWeapon, vecOrigin, vecSecond, quatRotation);
-        });
+        WithSender(nPlayerId,
+                   [&](CPlayer* pPlayer) { pPlayer->ReportProjectile(nWeapon, vecOrigin, vecSecond, quatRotation); });
 }
 
 void HandleExplosionReport(int nPlayerId, int, const unsigned char* pData, int nLength)
@@ -169,9 +168,9 @@ void HandleExplosionReport(int nPlayerId, int, const unsigned char* pData, int n
     reader.Read(vecPosition);
     reader.Read(nVehicleId);
     if (!reader.Failed())
-        WithSender(nPlayerId, [&](CPlayer* pPlayer) {
-            pPlayer->ExplodeProjectile(nProjectileId, nVehicleId, vecPosition.x, vecPosition.y, vecPosition.z);
-        });
+        WithSender(
+            nPlayerId, [&](CPlayer* pPlayer)
+            { pPlayer->ExplodeProjectile(nProjectileId, nVehicleId, vecPosition.x, vecPosition.y, vecPosition.z); });
 }
 
 // The client lost the weapon itself: nothing is sent back.

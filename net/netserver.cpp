@@ -47,8 +47,7 @@ CNetServer::~CNetServer()
     m_pFileTransfer = nullptr;
 }
 
-bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const char* szPassword,
-                       const char* szBindHost)
+bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const char* szPassword, const char* szBindHost)
 {
     if (s_pSink)
     {
@@ -62,8 +61,7 @@ bool CNetServer::Start(int nMaxConnections, int nMaxPlayers, int nPort, const ch
     m_pPeer->SetMaximumIncomingSplitPacketCount(MAX_INCOMING_SPLIT_PARTS);
     RakNet::SocketDescriptor descriptor(static_cast<unsigned short>(nPort),
                                         (szBindHost && szBindHost[0]) ? szBindHost : nullptr);
-    if (m_pPeer->Startup(static_cast<unsigned int>(nMaxConnections), &descriptor, 1, -99999) !=
-        RakNet::RAKNET_STARTED)
+    if (m_pPeer->Startup(static_cast<unsigned int>(nMaxConnections), &descriptor, 1, -99999) != RakNet::RAKNET_STARTED)
         return false;
     m_pPeer->SetMaximumIncomingConnections(static_cast<unsigned short>(nMaxPlayers));
     m_pPeer->SetOccasionalPing(true);
@@ -132,9 +130,9 @@ bool CNetServer::ParsePacket(const unsigned char* pPacket, unsigned int nLength,
         nId = ((nId - Protocol::TWO_BYTE_ID_BIAS) << 8) + pPacket[nPos];
         nPos++;
     }
-    else if (bTimestamped && (nId == Protocol::ID_RAKNET_NEW_INCOMING_CONNECTION ||
-                              nId == Protocol::ID_RAKNET_DISCONNECTION_NOTIFICATION ||
-                              nId == Protocol::ID_RAKNET_CONNECTION_LOST))
+    else if (bTimestamped &&
+             (nId == Protocol::ID_RAKNET_NEW_INCOMING_CONNECTION ||
+              nId == Protocol::ID_RAKNET_DISCONNECTION_NOTIFICATION || nId == Protocol::ID_RAKNET_CONNECTION_LOST))
     {
         // RakNet raises its connection notifications itself, never behind a
         // timestamp: a peer sending one this way is forging it.

@@ -60,8 +60,8 @@ public:
     static uint16_t EncodeMessageId(int nMessageId);
     static void WriteMessageId(RakNet::BitStream& stream, int nMessageId);
 
-    void SendToPlayer(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority,
-                      PacketReliability reliability, char nChannel);
+    void SendToPlayer(int nPlayerId, RakNet::BitStream& stream, PacketPriority priority, PacketReliability reliability,
+                      char nChannel);
     void SendToAll(RakNet::BitStream& stream, PacketPriority priority, PacketReliability reliability, char nChannel);
     void SendRawToAll(const char* pData, int nLength, PacketPriority priority, PacketReliability reliability,
                       char nChannel);

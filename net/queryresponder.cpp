@@ -160,7 +160,8 @@ int CQueryResponder::HandleDatagram(int nSocket, uint32_t nAddress, uint16_t nPo
 
     std::lock_guard<std::mutex> lock(m_Mutex);
     int nReplyLength = 0;
-    if (!m_Snapshot.Read([&](const SQueryData& data) { nReplyLength = BuildQueryReply(data, pData, nLength, m_aReply); }))
+    if (!m_Snapshot.Read([&](const SQueryData& data)
+                         { nReplyLength = BuildQueryReply(data, pData, nLength, m_aReply); }))
         return 0; // nothing to tell yet: the server is still starting
 
     bool bGlobal;

@@ -18,8 +18,8 @@ namespace Query
 {
 constexpr int HEADER_SIZE = 11;
 constexpr int PING_REQUEST_SIZE = 15;
-constexpr int INFO_REPLY_MAX = HEADER_SIZE + SQueryData::VERSION_SIZE + 1 + 2 + 2 +
-                               SQueryData::TEXT_COUNT * (4 + SQueryData::TEXT_SIZE - 1);
+constexpr int INFO_REPLY_MAX =
+    HEADER_SIZE + SQueryData::VERSION_SIZE + 1 + 2 + 2 + SQueryData::TEXT_COUNT * (4 + SQueryData::TEXT_SIZE - 1);
 constexpr int PLAYERS_REPLY_MAX = HEADER_SIZE + 2 + SQueryData::NAMES_SIZE;
 constexpr int MAX_REPLY_SIZE = PLAYERS_REPLY_MAX > INFO_REPLY_MAX ? PLAYERS_REPLY_MAX : INFO_REPLY_MAX;
 

@@ -20,8 +20,7 @@
 // vectors are single-member unions: constructing one in place would be a
 // misaligned constructor call, so the records zero their bytes instead.
 
-template <class Record>
-void ZeroSyncRecord(Record* pRecord)
+template <class Record> void ZeroSyncRecord(Record* pRecord)
 {
     memset(static_cast<void*>(pRecord), 0, sizeof(Record));
 }
@@ -34,7 +33,7 @@ struct OnFootSyncData
 
     union
     {
-        CVector m_vecPosition;  // relative to the surfed entity while m_nSurfID names one
+        CVector m_vecPosition; // relative to the surfed entity while m_nSurfID names one
     };
     float m_fHeading;
     union
@@ -48,7 +47,7 @@ struct OnFootSyncData
     uint8_t m_nHealth;
     uint8_t m_nArmour;
     uint8_t m_nOnFootCode;
-    uint8_t m_nByte37;  // meaning unknown; kept and relayed as received
+    uint8_t m_nByte37; // meaning unknown; kept and relayed as received
     uint8_t m_nWeapon;
     uint8_t m_nOnFootFlags;
 };
@@ -98,9 +97,9 @@ struct VehicleSyncData
     {
         CQuaternion m_qRotation;
     };
-    uint32_t m_nDamage;  // 2-bit parts
+    uint32_t m_nDamage; // 2-bit parts
     float m_fHealth;
-    uint8_t m_nFlag;  // non-zero from a client raises the sync flag; relays carry 0
+    uint8_t m_nFlag; // non-zero from a client raises the sync flag; relays carry 0
     union
     {
         CVector2D m_vecFloats;
@@ -114,7 +113,7 @@ struct PassengerSyncData
     uint16_t m_nVehicleID = 0;
     uint8_t m_nHealth = 0;
     uint8_t m_nArmour = 0;
-    uint8_t m_nSeat = 0;  // passenger seat + 1
+    uint8_t m_nSeat = 0; // passenger seat + 1
 };
 
 #pragma pack(pop)

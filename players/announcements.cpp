@@ -41,17 +41,76 @@ constexpr int ANY_BODY_PART = -1;
 constexpr const char* BODY_PART_NAMES[] = {"to body",     "to torso",     "to left arm", "to right arm",
                                            "to left leg", "to right leg", "to head",     "hitting his car"};
 
-constexpr const char* WEAPON_NAMES[] = {
-    "fists", "knuckles", "a screwdriver", "a golf club", "a nightstick", "a knife", "a baseball bat", "a hammer",
-    "a meat cleaver", "a machete", "a katana", "a chainsaw", "a grenade", "a remote grenade", "tear gas",
-    "a molotov cocktail", "a rocket", "a Colt 45", "a Python", "a shotgun", "a SPAS shotgun", "a stubby shotgun",
-    "a Tec9", "an Uzi", "a silenced Ingrams", "an MP5", "an M4", "a Ruger", "a sniper rifle", "a scoped rifle",
-    "a rocket", "fire", "an M60", "a minigun", "a detonator", "a helicannon", "a camera", UNKNOWN_NAME,
-    UNKNOWN_NAME, "a car", "a car", "an explosion", "a driveby weapon", "water", "collision", UNKNOWN_NAME,
-    UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, "water", "collision", UNKNOWN_NAME, UNKNOWN_NAME,
-    UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, "helicopter blades",
-    UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME, UNKNOWN_NAME,
-    "nothing"};
+constexpr const char* WEAPON_NAMES[] = {"fists",
+                                        "knuckles",
+                                        "a screwdriver",
+                                        "a golf club",
+                                        "a nightstick",
+                                        "a knife",
+                                        "a baseball bat",
+                                        "a hammer",
+                                        "a meat cleaver",
+                                        "a machete",
+                                        "a katana",
+                                        "a chainsaw",
+                                        "a grenade",
+                                        "a remote grenade",
+                                        "tear gas",
+                                        "a molotov cocktail",
+                                        "a rocket",
+                                        "a Colt 45",
+                                        "a Python",
+                                        "a shotgun",
+                                        "a SPAS shotgun",
+                                        "a stubby shotgun",
+                                        "a Tec9",
+                                        "an Uzi",
+                                        "a silenced Ingrams",
+                                        "an MP5",
+                                        "an M4",
+                                        "a Ruger",
+                                        "a sniper rifle",
+                                        "a scoped rifle",
+                                        "a rocket",
+                                        "fire",
+                                        "an M60",
+                                        "a minigun",
+                                        "a detonator",
+                                        "a helicannon",
+                                        "a camera",
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        "a car",
+                                        "a car",
+                                        "an explosion",
+                                        "a driveby weapon",
+                                        "water",
+                                        "collision",
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        "water",
+                                        "collision",
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        "helicopter blades",
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        UNKNOWN_NAME,
+                                        "nothing"};
 static_assert(sizeof(WEAPON_NAMES) / sizeof(WEAPON_NAMES[0]) == 70);
 
 constexpr int REASONS_WITHOUT_BODY_PART[] = {14, 31, 39, 40, 41, 44, 51};
@@ -66,12 +125,9 @@ struct SLoneDeathRule
 };
 
 constexpr SLoneDeathRule LONE_DEATH_RULES[] = {
-    {{43, 50, 50}, ANY_BODY_PART, "drowned"},
-    {{70, 70, 70}, ANY_BODY_PART, "committed suicide"},
-    {{41, 51, 51}, ANY_BODY_PART, "exploded"},
-    {{39, 39, 39}, 7, "died in a car crash"},
-    {{39, 40, 44}, ANY_BODY_PART, "fell to death"},
-    {{31, 31, 31}, ANY_BODY_PART, "burned to death"},
+    {{43, 50, 50}, ANY_BODY_PART, "drowned"},         {{70, 70, 70}, ANY_BODY_PART, "committed suicide"},
+    {{41, 51, 51}, ANY_BODY_PART, "exploded"},        {{39, 39, 39}, 7, "died in a car crash"},
+    {{39, 40, 44}, ANY_BODY_PART, "fell to death"},   {{31, 31, 31}, ANY_BODY_PART, "burned to death"},
     {{14, 14, 14}, ANY_BODY_PART, "choked to death"},
 };
 constexpr const char* LONE_DEATH_FALLBACK = "died for some reason";
@@ -178,12 +234,11 @@ void FormatDeathLine(char* szBuffer, size_t nSize, const SDeathParty& victim, co
     const char* szWeapon = CServer::GetWeaponName(nReason);
     if (ReasonHasBodyPart(nReason))
         snprintf(szBuffer, nSize, "*> [#%06X]%s[$FF] killed [#%06X]%s[$FF] with %s %s. <*",
-                 MarkupColour(pKiller->nColour), pKiller->szName, MarkupColour(victim.nColour), victim.szName,
-                 szWeapon, GetBodyPartName(nBodyPart));
+                 MarkupColour(pKiller->nColour), pKiller->szName, MarkupColour(victim.nColour), victim.szName, szWeapon,
+                 GetBodyPartName(nBodyPart));
     else
-        snprintf(szBuffer, nSize, "*> [#%06X]%s[$FF] killed [#%06X]%s[$FF] with %s. <*",
-                 MarkupColour(pKiller->nColour), pKiller->szName, MarkupColour(victim.nColour), victim.szName,
-                 szWeapon);
+        snprintf(szBuffer, nSize, "*> [#%06X]%s[$FF] killed [#%06X]%s[$FF] with %s. <*", MarkupColour(pKiller->nColour),
+                 pKiller->szName, MarkupColour(victim.nColour), victim.szName, szWeapon);
 }
 
 void CServer::AnnounceDeath(CPlayer* pVictim, CPlayer* pKiller, int32_t nReason, int32_t nBodyPart)
@@ -206,20 +261,22 @@ template <typename TFn> void ForEachPlayerNear(float fX, float fY, float fHalfWi
     CStreamer* pStreamer = g_pServer->GetStreamer();
     if (!pStreamer)
         return;
-    pStreamer->GetPlayerGrid()->ForEachInRange(fX, fY, fHalfWidth, [&](void* pEntity) {
-        CPlayer* pPlayer = static_cast<CPlayer*>(pEntity);
-        if (!pPlayer->IsDeletePending() && pPlayer->IsInWorld(nWorld))
-            fn(pPlayer);
-    });
+    pStreamer->GetPlayerGrid()->ForEachInRange(fX, fY, fHalfWidth,
+                                               [&](void* pEntity)
+                                               {
+                                                   CPlayer* pPlayer = static_cast<CPlayer*>(pEntity);
+                                                   if (!pPlayer->IsDeletePending() && pPlayer->IsInWorld(nWorld))
+                                                       fn(pPlayer);
+                                               });
 }
 }
 
 void CServer::CreateExplosion(int nWorld, int32_t nType, CPlayer* pResponsible, uint8_t nFlag, float fX, float fY,
                               float fZ)
 {
-    ForEachPlayerNear(fX, fY, EXPLOSION_HALF_WIDTH, nWorld, [&](CPlayer* pReceiver) {
-        pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, nFlag, 0, fX, fY, fZ);
-    });
+    ForEachPlayerNear(fX, fY, EXPLOSION_HALF_WIDTH, nWorld,
+                      [&](CPlayer* pReceiver)
+                      { pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, nFlag, 0, fX, fY, fZ); });
 }
 
 void CServer::CreateVehicleExplosion(CVehicle* pVehicle, int32_t nType, CPlayer* pResponsible, float fX, float fY,
@@ -231,18 +288,20 @@ void CServer::CreateVehicleExplosion(CVehicle* pVehicle, int32_t nType, CPlayer*
     const CVector vecAt = pVehicle->GetPosition() + pVehicle->GetRotation().Rotate(vecOffset);
     CStreamer* pStreamer = GetStreamer();
     const uint16_t nVehicleID = static_cast<uint16_t>(pVehicle->GetID());
-    ForEachPlayerNear(vecAt.x, vecAt.y, EXPLOSION_HALF_WIDTH, pVehicle->GetWorld(), [&](CPlayer* pReceiver) {
-        if (pStreamer->IsVehicleStreamed(pReceiver, pVehicle))
-            pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, 0, nVehicleID, vecOffset.x,
-                                     vecOffset.y, vecOffset.z);
-        else
-            pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, 0, 0, vecAt.x, vecAt.y, vecAt.z);
-    });
+    ForEachPlayerNear(vecAt.x, vecAt.y, EXPLOSION_HALF_WIDTH, pVehicle->GetWorld(),
+                      [&](CPlayer* pReceiver)
+                      {
+                          if (pStreamer->IsVehicleStreamed(pReceiver, pVehicle))
+                              pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, 0, nVehicleID,
+                                                       vecOffset.x, vecOffset.y, vecOffset.z);
+                          else
+                              pReceiver->SendExplosion(static_cast<uint8_t>(nType), pResponsible, 0, 0, vecAt.x,
+                                                       vecAt.y, vecAt.z);
+                      });
 }
 
 void CServer::PlaySound(int nWorld, int32_t nSoundId, float fX, float fY, float fZ)
 {
-    ForEachPlayerNear(fX, fY, SOUND_HALF_WIDTH, nWorld, [&](CPlayer* pReceiver) {
-        pReceiver->SendSound(static_cast<uint16_t>(nSoundId), fX, fY, fZ);
-    });
+    ForEachPlayerNear(fX, fY, SOUND_HALF_WIDTH, nWorld,
+                      [&](CPlayer* pReceiver) { pReceiver->SendSound(static_cast<uint16_t>(nSoundId), fX, fY, fZ); });
 }

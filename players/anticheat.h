@@ -29,15 +29,15 @@ uint32_t Acknowledge(uint32_t nAcknowledged, uint32_t nReported, uint32_t nNextS
 struct SStatVerdict
 {
     uint8_t nStored;
-    bool bKick;  // a raise with the switch on: log and kick
+    bool bKick; // a raise with the switch on: log and kick
 };
 SStatVerdict JudgeStat(uint8_t nStored, uint8_t nReported, bool bTrusted, bool bAnticheatOn);
 
 enum class EWeaponViolation
 {
     NONE,
-    ACQUIRED,    // a weapon the server never gave, with ammunition
-    AMMO_RAISED  // more ammunition than the server's count, slot 1..9
+    ACQUIRED,   // a weapon the server never gave, with ammunition
+    AMMO_RAISED // more ammunition than the server's count, slot 1..9
 };
 
 // The server's slot table and the current weapon copy; the report is in
@@ -54,7 +54,7 @@ struct SWeaponState
 struct SWeaponVerdict
 {
     EWeaponViolation eViolation;
-    uint16_t nServerAmmo;  // the slot's count before an AMMO_RAISED report
+    uint16_t nServerAmmo; // the slot's count before an AMMO_RAISED report
 };
 
 // Judges the reported weapon against the table and leaves in the state what

@@ -246,20 +246,24 @@ void CPlayer::SetSpectateTarget(CPlayer* pTarget)
 void CPlayer::ReleaseSpectators()
 {
     const uint8_t nId = m_nID;
-    g_pServer->GetPlayerPool()->ForEachPlayer([nId](CPlayer* pOther) {
-        if (pOther->GetID() != nId && pOther->GetSpectateTarget() == nId)
-            pOther->SetSpectateTarget(nullptr);
-    });
+    g_pServer->GetPlayerPool()->ForEachPlayer(
+        [nId](CPlayer* pOther)
+        {
+            if (pOther->GetID() != nId && pOther->GetSpectateTarget() == nId)
+                pOther->SetSpectateTarget(nullptr);
+        });
 }
 
 void CPlayer::ReleaseSpectatorsInOtherWorlds()
 {
     const uint8_t nId = m_nID;
     const uint16_t nWorld = m_nWorld;
-    g_pServer->GetPlayerPool()->ForEachPlayer([nId, nWorld](CPlayer* pOther) {
-        if (pOther->GetID() != nId && pOther->GetSpectateTarget() == nId && pOther->GetWorld() != nWorld)
-            pOther->SetSpectateTarget(nullptr);
-    });
+    g_pServer->GetPlayerPool()->ForEachPlayer(
+        [nId, nWorld](CPlayer* pOther)
+        {
+            if (pOther->GetID() != nId && pOther->GetSpectateTarget() == nId && pOther->GetWorld() != nWorld)
+                pOther->SetSpectateTarget(nullptr);
+        });
 }
 
 bool CPlayer::SetName(const char* szName)

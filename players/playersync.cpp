@@ -25,8 +25,8 @@ constexpr int PASSENGER_SEAT_COUNT = 8;
 // Every viewer gets the very stream RelaySync built once.
 int SendStreamToViewer(CPlayer* pViewer, CPlayer*, void* pArgument)
 {
-    g_pNetServer->SendToPlayer(pViewer->GetID(), *static_cast<RakNet::BitStream*>(pArgument), HIGH_PRIORITY,
-                               UNRELIABLE, Protocol::CHANNEL_GAME);
+    g_pNetServer->SendToPlayer(pViewer->GetID(), *static_cast<RakNet::BitStream*>(pArgument), HIGH_PRIORITY, UNRELIABLE,
+                               Protocol::CHANNEL_GAME);
     return 1;
 }
 }

@@ -83,8 +83,7 @@ uint16_t MaskOnFootKeys(uint16_t nKeys, uint16_t nOptionFlags)
 
 uint16_t MaskDriverKeys(uint16_t nKeys, uint16_t nOptionFlags, bool bWorldOptionBit6)
 {
-    if (!(nOptionFlags & OPTION_KEEP_KEY_0x200) || !(nOptionFlags & OPTION_KEEP_VEHICLE_KEY_0x200) ||
-        bWorldOptionBit6)
+    if (!(nOptionFlags & OPTION_KEEP_KEY_0x200) || !(nOptionFlags & OPTION_KEEP_VEHICLE_KEY_0x200) || bWorldOptionBit6)
         nKeys &= static_cast<uint16_t>(~KEY_BIT_0x200);
     return nKeys;
 }
@@ -92,8 +91,7 @@ uint16_t MaskDriverKeys(uint16_t nKeys, uint16_t nOptionFlags, bool bWorldOption
 bool IsFiniteRecord(const OnFootSyncData& record)
 {
     return AreFinite(record.m_vecPosition.x, record.m_vecPosition.y, record.m_vecPosition.z) &&
-           AreFinite(record.m_vecSpeed.x, record.m_vecSpeed.y, record.m_vecSpeed.z) &&
-           IsFiniteFloat(record.m_fHeading);
+           AreFinite(record.m_vecSpeed.x, record.m_vecSpeed.y, record.m_vecSpeed.z) && IsFiniteFloat(record.m_fHeading);
 }
 
 bool IsFiniteRecord(const AimSyncData& record)

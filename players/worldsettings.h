@@ -71,7 +71,6 @@ static_assert(std::is_trivially_copyable_v<GameSettingsBlock> && std::is_trivial
 class CWorldSettings
 {
 public:
-
     static constexpr int MAX_PLAYER_CLASSES = 50;
     static constexpr int OPTION_BIT_COUNT = 16;
     // The clock's rate travels in an int16; a larger rate would reach clients
@@ -214,8 +213,8 @@ protected:
     bool m_bJoinMessages;
     bool m_bDefaultOptionBit8;
     GameClockBlock m_Clock;
-    uint32_t m_nTimeRate;         // real ms per game minute, 0 = standing still
-    uint32_t m_nClockStepStart;   // whole minute steps are counted from here
+    uint32_t m_nTimeRate;       // real ms per game minute, 0 = standing still
+    uint32_t m_nClockStepStart; // whole minute steps are counted from here
     uint32_t m_nLastClockBroadcast;
     GameSettingsBlock m_GameSettings;
     AuxSettingsBlock m_AuxSettings;

@@ -265,8 +265,8 @@ int32_t IsPlayerInVehicle(int32_t nPlayerId);
 int32_t GetPlayerVehicleSeat(int32_t nPlayerId);
 int32_t GetPlayerVehicleId(int32_t nPlayerId);
 int32_t GetPlayerSurfVehicle(int32_t nPlayerId);
-int32_t CreateVehicle(int32_t nModel, int32_t nWorld, int32_t nColour1, int32_t nColour2, float fX, float fY,
-                      float fZ, float fAngle);
+int32_t CreateVehicle(int32_t nModel, int32_t nWorld, int32_t nColour1, int32_t nColour2, float fX, float fY, float fZ,
+                      float fAngle);
 int32_t DeleteVehicle(int32_t nVehicleId);
 int32_t GetVehicleSyncController(int32_t nVehicleId);
 int32_t GetVehicleSyncType(int32_t nVehicleId);

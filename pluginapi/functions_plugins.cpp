@@ -49,9 +49,9 @@ bool FindAddressee(int32_t nPlayerId, CPlayer** ppPlayer)
 }
 
 // Slots 10 and 11: format into the shared buffer, then one of the two text senders.
-template <typename TValue>
-int32_t SendFormatted(int32_t nPlayerId, void (CServer::*pSend)(CPlayer*, TValue, const char*), TValue value,
-                      const char* szFormat, va_list args)
+template <typename TValue> int32_t SendFormatted(int32_t nPlayerId,
+                                                 void (CServer::*pSend)(CPlayer*, TValue, const char*), TValue value,
+                                                 const char* szFormat, va_list args)
 {
     return SlotGuard::OnServer(0,
                                [&](CServer& server)

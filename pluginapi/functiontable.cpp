@@ -12,29 +12,29 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.structSize = ORVX_SERVER_FUNCTION_TABLE_SIZE;
 
     // Version, plugin system, time, log, plugin commands, messages
-    t.GetServerVersion = PluginApi::GetServerVersion;           // 0
-    t.GetServerSettings = PluginApi::GetServerSettings;         // 1
-    t.SetPluginExports = PluginApi::SetPluginExports;           // 2
-    t.GetPluginCount = PluginApi::GetPluginCount;               // 3
-    t.GetPluginInfo = PluginApi::GetPluginInfo;                 // 4
-    t.FindPlugin = PluginApi::FindPlugin;                       // 5
-    t.GetPluginExports = PluginApi::GetPluginExports;           // 6
-    t.GetCurrentTime = PluginApi::GetCurrentTime;               // 7
-    t.LogMessage = PluginApi::LogMessage;                       // 8
-    t.SendPluginCommand = PluginApi::SendPluginCommand;         // 9
-    t.SendColouredMessage = PluginApi::SendColouredMessage;     // 10
-    t.SendStyledMessage = PluginApi::SendStyledMessage;         // 11
+    t.GetServerVersion = PluginApi::GetServerVersion;       // 0
+    t.GetServerSettings = PluginApi::GetServerSettings;     // 1
+    t.SetPluginExports = PluginApi::SetPluginExports;       // 2
+    t.GetPluginCount = PluginApi::GetPluginCount;           // 3
+    t.GetPluginInfo = PluginApi::GetPluginInfo;             // 4
+    t.FindPlugin = PluginApi::FindPlugin;                   // 5
+    t.GetPluginExports = PluginApi::GetPluginExports;       // 6
+    t.GetCurrentTime = PluginApi::GetCurrentTime;           // 7
+    t.LogMessage = PluginApi::LogMessage;                   // 8
+    t.SendPluginCommand = PluginApi::SendPluginCommand;     // 9
+    t.SendColouredMessage = PluginApi::SendColouredMessage; // 10
+    t.SendStyledMessage = PluginApi::SendStyledMessage;     // 11
 
     // Server settings and control
-    t.SetServerName = PluginApi::SetServerName;                 // 12
-    t.GetServerName = PluginApi::GetServerName;                 // 13
-    t.SetMaxPlayers = PluginApi::SetMaxPlayers;                 // 14
-    t.GetMaxPlayers = PluginApi::GetMaxPlayers;                 // 15
-    t.SetServerPassword = PluginApi::SetServerPassword;         // 16
-    t.GetServerPassword = PluginApi::GetServerPassword;         // 17
-    t.SetGameModeText = PluginApi::SetGameModeText;             // 18
-    t.GetGameModeText = PluginApi::GetGameModeText;             // 19
-    t.ShutdownServer = PluginApi::ShutdownServer;               // 20
+    t.SetServerName = PluginApi::SetServerName;         // 12
+    t.GetServerName = PluginApi::GetServerName;         // 13
+    t.SetMaxPlayers = PluginApi::SetMaxPlayers;         // 14
+    t.GetMaxPlayers = PluginApi::GetMaxPlayers;         // 15
+    t.SetServerPassword = PluginApi::SetServerPassword; // 16
+    t.GetServerPassword = PluginApi::GetServerPassword; // 17
+    t.SetGameModeText = PluginApi::SetGameModeText;     // 18
+    t.GetGameModeText = PluginApi::GetGameModeText;     // 19
+    t.ShutdownServer = PluginApi::ShutdownServer;       // 20
 
     // World bounds and auxiliary settings
     t.SetWorldBounds = PluginApi::SetWorldBounds; // 21
@@ -99,19 +99,19 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetServerOptionBit13 = PluginApi::GetServerOptionBit13; // 74
 
     // Announcement switches and the default of player option bit 8
-    t.SetJoinMessages = PluginApi::SetJoinMessages;             // 75
-    t.GetJoinMessages = PluginApi::GetJoinMessages;             // 76
-    t.SetDeathMessages = PluginApi::SetDeathMessages;           // 77
-    t.GetDeathMessages = PluginApi::GetDeathMessages;           // 78
+    t.SetJoinMessages = PluginApi::SetJoinMessages;                       // 75
+    t.GetJoinMessages = PluginApi::GetJoinMessages;                       // 76
+    t.SetDeathMessages = PluginApi::SetDeathMessages;                     // 77
+    t.GetDeathMessages = PluginApi::GetDeathMessages;                     // 78
     t.SetDefaultPlayerOptionBit8 = PluginApi::SetDefaultPlayerOptionBit8; // 79
     t.GetDefaultPlayerOptionBit8 = PluginApi::GetDefaultPlayerOptionBit8; // 80
 
     // Explosions, sounds, world keys
-    t.CreateExplosion = PluginApi::CreateExplosion;             // 81
-    t.PlaySound = PluginApi::PlaySound;                         // 82
-    t.AddWorldKey = PluginApi::AddWorldKey;                     // 83
-    t.RemoveWorldKey = PluginApi::RemoveWorldKey;               // 84
-    t.ClearWorldKeys = PluginApi::ClearWorldKeys;               // 85
+    t.CreateExplosion = PluginApi::CreateExplosion; // 81
+    t.PlaySound = PluginApi::PlaySound;             // 82
+    t.AddWorldKey = PluginApi::AddWorldKey;         // 83
+    t.RemoveWorldKey = PluginApi::RemoveWorldKey;   // 84
+    t.ClearWorldKeys = PluginApi::ClearWorldKeys;   // 85
 
     // Weapon data overrides (64-bit values)
     t.SetWeaponDataField = PluginApi::SetWeaponDataField;               // 86
@@ -158,55 +158,55 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.RemoveRadioStream = PluginApi::RemoveRadioStream; // 117
 
     // Player classes and the class-selection scene
-    t.SetUseClasses = PluginApi::SetUseClasses;                 // 118
-    t.GetUseClasses = PluginApi::GetUseClasses;                 // 119
-    t.GetPlayerClassIndex = PluginApi::GetPlayerClassIndex;     // 120
-    t.AddPlayerClass = PluginApi::AddPlayerClass;               // 121
-    t.SetClassSelectPlayerPos = PluginApi::SetClassSelectPlayerPos; // 122
-    t.SetClassSelectCameraPos = PluginApi::SetClassSelectCameraPos; // 123
+    t.SetUseClasses = PluginApi::SetUseClasses;                           // 118
+    t.GetUseClasses = PluginApi::GetUseClasses;                           // 119
+    t.GetPlayerClassIndex = PluginApi::GetPlayerClassIndex;               // 120
+    t.AddPlayerClass = PluginApi::AddPlayerClass;                         // 121
+    t.SetClassSelectPlayerPos = PluginApi::SetClassSelectPlayerPos;       // 122
+    t.SetClassSelectCameraPos = PluginApi::SetClassSelectCameraPos;       // 123
     t.SetClassSelectCameraLookAt = PluginApi::SetClassSelectCameraLookAt; // 124
 
     // Players: administration, address, lookup
-    t.IsPlayerAdmin = PluginApi::IsPlayerAdmin;                 // 125
-    t.SetPlayerAdmin = PluginApi::SetPlayerAdmin;               // 126
-    t.GetPlayerIP = PluginApi::GetPlayerIP;                     // 127
-    t.KickPlayer = PluginApi::KickPlayer;                       // 128
-    t.BanPlayer = PluginApi::BanPlayer;                         // 129
-    t.BanIP = PluginApi::BanIP;                                 // 130
-    t.UnbanIP = PluginApi::UnbanIP;                             // 131
-    t.IsIPBanned = PluginApi::IsIPBanned;                       // 132
-    t.GetPlayerIdFromName = PluginApi::GetPlayerIdFromName;     // 133
+    t.IsPlayerAdmin = PluginApi::IsPlayerAdmin;             // 125
+    t.SetPlayerAdmin = PluginApi::SetPlayerAdmin;           // 126
+    t.GetPlayerIP = PluginApi::GetPlayerIP;                 // 127
+    t.KickPlayer = PluginApi::KickPlayer;                   // 128
+    t.BanPlayer = PluginApi::BanPlayer;                     // 129
+    t.BanIP = PluginApi::BanIP;                             // 130
+    t.UnbanIP = PluginApi::UnbanIP;                         // 131
+    t.IsIPBanned = PluginApi::IsIPBanned;                   // 132
+    t.GetPlayerIdFromName = PluginApi::GetPlayerIdFromName; // 133
 
     // Players: presence, worlds, identity
-    t.IsPlayerConnected = PluginApi::IsPlayerConnected;         // 134
-    t.IsPlayerSpawned = PluginApi::IsPlayerSpawned;             // 135
+    t.IsPlayerConnected = PluginApi::IsPlayerConnected;                 // 134
+    t.IsPlayerSpawned = PluginApi::IsPlayerSpawned;                     // 135
     t.IsPlayerStreamedForPlayer = PluginApi::IsPlayerStreamedForPlayer; // 136
-    t.GetPlayerKey = PluginApi::GetPlayerKey;                   // 137
-    t.SetPlayerWorld = PluginApi::SetPlayerWorld;               // 138
-    t.GetPlayerWorld = PluginApi::GetPlayerWorld;               // 139
-    t.SetPlayerSecondaryWorld = PluginApi::SetPlayerSecondaryWorld; // 140
-    t.GetPlayerSecondaryWorld = PluginApi::GetPlayerSecondaryWorld; // 141
-    t.GetPlayerPrivateWorld = PluginApi::GetPlayerPrivateWorld; // 142
-    t.IsPlayerInWorld = PluginApi::IsPlayerInWorld;             // 143
-    t.GetPlayerState = PluginApi::GetPlayerState;               // 144
-    t.GetPlayerName = PluginApi::GetPlayerName;                 // 145
-    t.SetPlayerName = PluginApi::SetPlayerName;                 // 146
+    t.GetPlayerKey = PluginApi::GetPlayerKey;                           // 137
+    t.SetPlayerWorld = PluginApi::SetPlayerWorld;                       // 138
+    t.GetPlayerWorld = PluginApi::GetPlayerWorld;                       // 139
+    t.SetPlayerSecondaryWorld = PluginApi::SetPlayerSecondaryWorld;     // 140
+    t.GetPlayerSecondaryWorld = PluginApi::GetPlayerSecondaryWorld;     // 141
+    t.GetPlayerPrivateWorld = PluginApi::GetPlayerPrivateWorld;         // 142
+    t.IsPlayerInWorld = PluginApi::IsPlayerInWorld;                     // 143
+    t.GetPlayerState = PluginApi::GetPlayerState;                       // 144
+    t.GetPlayerName = PluginApi::GetPlayerName;                         // 145
+    t.SetPlayerName = PluginApi::SetPlayerName;                         // 146
 
     // Players: appearance, spawning, money, score
-    t.SetPlayerSkin = PluginApi::SetPlayerSkin;                 // 147
-    t.GetPlayerSkin = PluginApi::GetPlayerSkin;                 // 148
-    t.SetPlayerTeam = PluginApi::SetPlayerTeam;                 // 149
-    t.GetPlayerTeam = PluginApi::GetPlayerTeam;                 // 150
-    t.SetPlayerColour = PluginApi::SetPlayerColour;             // 151
-    t.GetPlayerColour = PluginApi::GetPlayerColour;             // 152
-    t.SpawnPlayer = PluginApi::SpawnPlayer;                     // 153
+    t.SetPlayerSkin = PluginApi::SetPlayerSkin;                         // 147
+    t.GetPlayerSkin = PluginApi::GetPlayerSkin;                         // 148
+    t.SetPlayerTeam = PluginApi::SetPlayerTeam;                         // 149
+    t.GetPlayerTeam = PluginApi::GetPlayerTeam;                         // 150
+    t.SetPlayerColour = PluginApi::SetPlayerColour;                     // 151
+    t.GetPlayerColour = PluginApi::GetPlayerColour;                     // 152
+    t.SpawnPlayer = PluginApi::SpawnPlayer;                             // 153
     t.ForcePlayerClassSelection = PluginApi::ForcePlayerClassSelection; // 154
-    t.ForceAllClassSelection = PluginApi::ForceAllClassSelection; // 155
-    t.GivePlayerMoney = PluginApi::GivePlayerMoney;             // 156
-    t.SetPlayerMoney = PluginApi::SetPlayerMoney;               // 157
-    t.GetPlayerMoney = PluginApi::GetPlayerMoney;               // 158
-    t.SetPlayerScore = PluginApi::SetPlayerScore;               // 159
-    t.GetPlayerScore = PluginApi::GetPlayerScore;               // 160
+    t.ForceAllClassSelection = PluginApi::ForceAllClassSelection;       // 155
+    t.GivePlayerMoney = PluginApi::GivePlayerMoney;                     // 156
+    t.SetPlayerMoney = PluginApi::SetPlayerMoney;                       // 157
+    t.GetPlayerMoney = PluginApi::GetPlayerMoney;                       // 158
+    t.SetPlayerScore = PluginApi::SetPlayerScore;                       // 159
+    t.GetPlayerScore = PluginApi::GetPlayerScore;                       // 160
 
     // Players: connection and client data
     t.GetPlayerPing = PluginApi::GetPlayerPing;                 // 161
@@ -216,21 +216,21 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetPlayerScriptByte = PluginApi::GetPlayerScriptByte;     // 165
 
     // Players: health, armour, option byte, movement, alpha
-    t.SetPlayerHealth = PluginApi::SetPlayerHealth;             // 166
-    t.GetPlayerHealth = PluginApi::GetPlayerHealth;             // 167
-    t.SetPlayerArmour = PluginApi::SetPlayerArmour;             // 168
-    t.GetPlayerArmour = PluginApi::GetPlayerArmour;             // 169
-    t.SetPlayerOptionByte = PluginApi::SetPlayerOptionByte;     // 170
-    t.GetPlayerOptionByte = PluginApi::GetPlayerOptionByte;     // 171
-    t.SetPlayerPosition = PluginApi::SetPlayerPosition;         // 172
-    t.GetPlayerPosition = PluginApi::GetPlayerPosition;         // 173
-    t.SetPlayerSpeed = PluginApi::SetPlayerSpeed;               // 174
-    t.GetPlayerSpeed = PluginApi::GetPlayerSpeed;               // 175
-    t.AddPlayerSpeed = PluginApi::AddPlayerSpeed;               // 176
-    t.SetPlayerHeading = PluginApi::SetPlayerHeading;           // 177
-    t.GetPlayerHeading = PluginApi::GetPlayerHeading;           // 178
-    t.SetPlayerAlpha = PluginApi::SetPlayerAlpha;               // 179
-    t.GetPlayerAlpha = PluginApi::GetPlayerAlpha;               // 180
+    t.SetPlayerHealth = PluginApi::SetPlayerHealth;         // 166
+    t.GetPlayerHealth = PluginApi::GetPlayerHealth;         // 167
+    t.SetPlayerArmour = PluginApi::SetPlayerArmour;         // 168
+    t.GetPlayerArmour = PluginApi::GetPlayerArmour;         // 169
+    t.SetPlayerOptionByte = PluginApi::SetPlayerOptionByte; // 170
+    t.GetPlayerOptionByte = PluginApi::GetPlayerOptionByte; // 171
+    t.SetPlayerPosition = PluginApi::SetPlayerPosition;     // 172
+    t.GetPlayerPosition = PluginApi::GetPlayerPosition;     // 173
+    t.SetPlayerSpeed = PluginApi::SetPlayerSpeed;           // 174
+    t.GetPlayerSpeed = PluginApi::GetPlayerSpeed;           // 175
+    t.AddPlayerSpeed = PluginApi::AddPlayerSpeed;           // 176
+    t.SetPlayerHeading = PluginApi::SetPlayerHeading;       // 177
+    t.GetPlayerHeading = PluginApi::GetPlayerHeading;       // 178
+    t.SetPlayerAlpha = PluginApi::SetPlayerAlpha;           // 179
+    t.GetPlayerAlpha = PluginApi::GetPlayerAlpha;           // 180
 
     // Players: last sync values
     t.GetPlayerOnFootFlag0 = PluginApi::GetPlayerOnFootFlag0;   // 181
@@ -241,136 +241,136 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetPlayerAimPosition = PluginApi::GetPlayerAimPosition;   // 186
 
     // Players: vehicle seat
-    t.PutPlayerInVehicle = PluginApi::PutPlayerInVehicle;       // 187
+    t.PutPlayerInVehicle = PluginApi::PutPlayerInVehicle;           // 187
     t.RemovePlayerFromVehicle = PluginApi::RemovePlayerFromVehicle; // 188
-    t.IsPlayerInVehicle = PluginApi::IsPlayerInVehicle;         // 189
-    t.GetPlayerVehicleSeat = PluginApi::GetPlayerVehicleSeat;   // 190
-    t.GetPlayerVehicleId = PluginApi::GetPlayerVehicleId;       // 191
+    t.IsPlayerInVehicle = PluginApi::IsPlayerInVehicle;             // 189
+    t.GetPlayerVehicleSeat = PluginApi::GetPlayerVehicleSeat;       // 190
+    t.GetPlayerVehicleId = PluginApi::GetPlayerVehicleId;           // 191
 
     // Players: option flags
-    t.SetPlayerOptionBit0 = PluginApi::SetPlayerOptionBit0;     // 192
-    t.GetPlayerOptionBit0 = PluginApi::GetPlayerOptionBit0;     // 193
-    t.SetPlayerOptionBit1 = PluginApi::SetPlayerOptionBit1;     // 194
-    t.GetPlayerOptionBit1 = PluginApi::GetPlayerOptionBit1;     // 195
-    t.SetPlayerOptionBit2 = PluginApi::SetPlayerOptionBit2;     // 196
-    t.GetPlayerOptionBit2 = PluginApi::GetPlayerOptionBit2;     // 197
-    t.SetPlayerOptionBit3 = PluginApi::SetPlayerOptionBit3;     // 198
-    t.GetPlayerOptionBit3 = PluginApi::GetPlayerOptionBit3;     // 199
-    t.SetPlayerOptionBit4 = PluginApi::SetPlayerOptionBit4;     // 200
-    t.GetPlayerOptionBit4 = PluginApi::GetPlayerOptionBit4;     // 201
-    t.SetPlayerOptionBit5 = PluginApi::SetPlayerOptionBit5;     // 202
-    t.GetPlayerOptionBit5 = PluginApi::GetPlayerOptionBit5;     // 203
-    t.SetPlayerOptionBit6 = PluginApi::SetPlayerOptionBit6;     // 204
-    t.GetPlayerOptionBit6 = PluginApi::GetPlayerOptionBit6;     // 205
-    t.SetPlayerOptionBit12 = PluginApi::SetPlayerOptionBit12;   // 206
-    t.GetPlayerOptionBit12 = PluginApi::GetPlayerOptionBit12;   // 207
-    t.SetPlayerOptionBit8 = PluginApi::SetPlayerOptionBit8;     // 208
-    t.GetPlayerOptionBit8 = PluginApi::GetPlayerOptionBit8;     // 209
-    t.SetPlayerOptionBit7 = PluginApi::SetPlayerOptionBit7;     // 210
-    t.GetPlayerOptionBit7 = PluginApi::GetPlayerOptionBit7;     // 211
+    t.SetPlayerOptionBit0 = PluginApi::SetPlayerOptionBit0;   // 192
+    t.GetPlayerOptionBit0 = PluginApi::GetPlayerOptionBit0;   // 193
+    t.SetPlayerOptionBit1 = PluginApi::SetPlayerOptionBit1;   // 194
+    t.GetPlayerOptionBit1 = PluginApi::GetPlayerOptionBit1;   // 195
+    t.SetPlayerOptionBit2 = PluginApi::SetPlayerOptionBit2;   // 196
+    t.GetPlayerOptionBit2 = PluginApi::GetPlayerOptionBit2;   // 197
+    t.SetPlayerOptionBit3 = PluginApi::SetPlayerOptionBit3;   // 198
+    t.GetPlayerOptionBit3 = PluginApi::GetPlayerOptionBit3;   // 199
+    t.SetPlayerOptionBit4 = PluginApi::SetPlayerOptionBit4;   // 200
+    t.GetPlayerOptionBit4 = PluginApi::GetPlayerOptionBit4;   // 201
+    t.SetPlayerOptionBit5 = PluginApi::SetPlayerOptionBit5;   // 202
+    t.GetPlayerOptionBit5 = PluginApi::GetPlayerOptionBit5;   // 203
+    t.SetPlayerOptionBit6 = PluginApi::SetPlayerOptionBit6;   // 204
+    t.GetPlayerOptionBit6 = PluginApi::GetPlayerOptionBit6;   // 205
+    t.SetPlayerOptionBit12 = PluginApi::SetPlayerOptionBit12; // 206
+    t.GetPlayerOptionBit12 = PluginApi::GetPlayerOptionBit12; // 207
+    t.SetPlayerOptionBit8 = PluginApi::SetPlayerOptionBit8;   // 208
+    t.GetPlayerOptionBit8 = PluginApi::GetPlayerOptionBit8;   // 209
+    t.SetPlayerOptionBit7 = PluginApi::SetPlayerOptionBit7;   // 210
+    t.GetPlayerOptionBit7 = PluginApi::GetPlayerOptionBit7;   // 211
 
     // Players: weapons
-    t.GivePlayerWeapon = PluginApi::GivePlayerWeapon;           // 212
-    t.SetPlayerWeapon = PluginApi::SetPlayerWeapon;             // 213
-    t.GetPlayerWeapon = PluginApi::GetPlayerWeapon;             // 214
-    t.GetPlayerWeaponAmmo = PluginApi::GetPlayerWeaponAmmo;     // 215
-    t.SetPlayerWeaponSlot = PluginApi::SetPlayerWeaponSlot;     // 216
-    t.GetPlayerWeaponSlot = PluginApi::GetPlayerWeaponSlot;     // 217
-    t.GetPlayerSlotWeapon = PluginApi::GetPlayerSlotWeapon;     // 218
-    t.GetPlayerSlotAmmo = PluginApi::GetPlayerSlotAmmo;         // 219
-    t.RemovePlayerWeapon = PluginApi::RemovePlayerWeapon;       // 220
-    t.ClearPlayerWeapons = PluginApi::ClearPlayerWeapons;       // 221
+    t.GivePlayerWeapon = PluginApi::GivePlayerWeapon;       // 212
+    t.SetPlayerWeapon = PluginApi::SetPlayerWeapon;         // 213
+    t.GetPlayerWeapon = PluginApi::GetPlayerWeapon;         // 214
+    t.GetPlayerWeaponAmmo = PluginApi::GetPlayerWeaponAmmo; // 215
+    t.SetPlayerWeaponSlot = PluginApi::SetPlayerWeaponSlot; // 216
+    t.GetPlayerWeaponSlot = PluginApi::GetPlayerWeaponSlot; // 217
+    t.GetPlayerSlotWeapon = PluginApi::GetPlayerSlotWeapon; // 218
+    t.GetPlayerSlotAmmo = PluginApi::GetPlayerSlotAmmo;     // 219
+    t.RemovePlayerWeapon = PluginApi::RemovePlayerWeapon;   // 220
+    t.ClearPlayerWeapons = PluginApi::ClearPlayerWeapons;   // 221
 
     // Players: camera, relayed event, script byte, surroundings, spectating, redirect
-    t.SetPlayerCamera = PluginApi::SetPlayerCamera;             // 222
-    t.RestorePlayerCamera = PluginApi::RestorePlayerCamera;     // 223
+    t.SetPlayerCamera = PluginApi::SetPlayerCamera;                   // 222
+    t.RestorePlayerCamera = PluginApi::RestorePlayerCamera;           // 223
     t.IsPlayerCameraControlled = PluginApi::IsPlayerCameraControlled; // 224
-    t.SendPlayerEvent167 = PluginApi::SendPlayerEvent167;       // 225
-    t.SetPlayerScriptByte = PluginApi::SetPlayerScriptByte;     // 226
-    t.GetPlayerSurfVehicle = PluginApi::GetPlayerSurfVehicle;   // 227
-    t.GetPlayerSurfObject = PluginApi::GetPlayerSurfObject;     // 228
-    t.IsPlayerAway = PluginApi::IsPlayerAway;                   // 229
-    t.GetPlayerSpectateTarget = PluginApi::GetPlayerSpectateTarget; // 230
-    t.SetPlayerSpectateTarget = PluginApi::SetPlayerSpectateTarget; // 231
-    t.RedirectPlayer = PluginApi::RedirectPlayer;               // 232
+    t.SendPlayerEvent167 = PluginApi::SendPlayerEvent167;             // 225
+    t.SetPlayerScriptByte = PluginApi::SetPlayerScriptByte;           // 226
+    t.GetPlayerSurfVehicle = PluginApi::GetPlayerSurfVehicle;         // 227
+    t.GetPlayerSurfObject = PluginApi::GetPlayerSurfObject;           // 228
+    t.IsPlayerAway = PluginApi::IsPlayerAway;                         // 229
+    t.GetPlayerSpectateTarget = PluginApi::GetPlayerSpectateTarget;   // 230
+    t.SetPlayerSpectateTarget = PluginApi::SetPlayerSpectateTarget;   // 231
+    t.RedirectPlayer = PluginApi::RedirectPlayer;                     // 232
 
     // Vehicles
-    t.CreateVehicle = PluginApi::CreateVehicle;                 // 233
-    t.DeleteVehicle = PluginApi::DeleteVehicle;                 // 234
-    t.GetVehicleSyncController = PluginApi::GetVehicleSyncController; // 235
-    t.GetVehicleSyncType = PluginApi::GetVehicleSyncType;       // 236
-    t.IsVehicleStreamedForPlayer = PluginApi::IsVehicleStreamedForPlayer; // 237
-    t.SetVehicleWorld = PluginApi::SetVehicleWorld;             // 238
-    t.GetVehicleWorld = PluginApi::GetVehicleWorld;             // 239
-    t.GetVehicleModel = PluginApi::GetVehicleModel;             // 240
-    t.GetVehicleOccupant = PluginApi::GetVehicleOccupant;       // 241
-    t.RespawnVehicle = PluginApi::RespawnVehicle;               // 242
-    t.SetVehicleExtraByte = PluginApi::SetVehicleExtraByte;     // 243
-    t.GetVehicleExtraByte = PluginApi::GetVehicleExtraByte;     // 244
-    t.ExplodeVehicle = PluginApi::ExplodeVehicle;               // 245
-    t.IsVehicleWrecked = PluginApi::IsVehicleWrecked;           // 246
-    t.SetVehiclePosition = PluginApi::SetVehiclePosition;       // 247
-    t.GetVehiclePosition = PluginApi::GetVehiclePosition;       // 248
-    t.SetVehicleRotation = PluginApi::SetVehicleRotation;       // 249
-    t.SetVehicleRotationEuler = PluginApi::SetVehicleRotationEuler; // 250
-    t.GetVehicleRotation = PluginApi::GetVehicleRotation;       // 251
-    t.GetVehicleRotationEuler = PluginApi::GetVehicleRotationEuler; // 252
-    t.SetVehicleSpeed = PluginApi::SetVehicleSpeed;             // 253
-    t.GetVehicleSpeed = PluginApi::GetVehicleSpeed;             // 254
-    t.AddVehicleSpeed = PluginApi::AddVehicleSpeed;             // 255
-    t.SetVehicleRelativeSpeed = PluginApi::SetVehicleRelativeSpeed; // 256
-    t.GetVehicleRelativeSpeed = PluginApi::GetVehicleRelativeSpeed; // 257
-    t.AddVehicleRelativeSpeed = PluginApi::AddVehicleRelativeSpeed; // 258
-    t.SetVehicleTurnSpeed = PluginApi::SetVehicleTurnSpeed;     // 259
-    t.GetVehicleTurnSpeed = PluginApi::GetVehicleTurnSpeed;     // 260
-    t.AddVehicleTurnSpeed = PluginApi::AddVehicleTurnSpeed;     // 261
-    t.SetVehicleRelativeTurnSpeed = PluginApi::SetVehicleRelativeTurnSpeed; // 262
-    t.GetVehicleRelativeTurnSpeed = PluginApi::GetVehicleRelativeTurnSpeed; // 263
-    t.AddVehicleRelativeTurnSpeed = PluginApi::AddVehicleRelativeTurnSpeed; // 264
-    t.SetVehicleSpawnPosition = PluginApi::SetVehicleSpawnPosition; // 265
-    t.GetVehicleSpawnPosition = PluginApi::GetVehicleSpawnPosition; // 266
-    t.SetVehicleSpawnRotation = PluginApi::SetVehicleSpawnRotation; // 267
+    t.CreateVehicle = PluginApi::CreateVehicle;                               // 233
+    t.DeleteVehicle = PluginApi::DeleteVehicle;                               // 234
+    t.GetVehicleSyncController = PluginApi::GetVehicleSyncController;         // 235
+    t.GetVehicleSyncType = PluginApi::GetVehicleSyncType;                     // 236
+    t.IsVehicleStreamedForPlayer = PluginApi::IsVehicleStreamedForPlayer;     // 237
+    t.SetVehicleWorld = PluginApi::SetVehicleWorld;                           // 238
+    t.GetVehicleWorld = PluginApi::GetVehicleWorld;                           // 239
+    t.GetVehicleModel = PluginApi::GetVehicleModel;                           // 240
+    t.GetVehicleOccupant = PluginApi::GetVehicleOccupant;                     // 241
+    t.RespawnVehicle = PluginApi::RespawnVehicle;                             // 242
+    t.SetVehicleExtraByte = PluginApi::SetVehicleExtraByte;                   // 243
+    t.GetVehicleExtraByte = PluginApi::GetVehicleExtraByte;                   // 244
+    t.ExplodeVehicle = PluginApi::ExplodeVehicle;                             // 245
+    t.IsVehicleWrecked = PluginApi::IsVehicleWrecked;                         // 246
+    t.SetVehiclePosition = PluginApi::SetVehiclePosition;                     // 247
+    t.GetVehiclePosition = PluginApi::GetVehiclePosition;                     // 248
+    t.SetVehicleRotation = PluginApi::SetVehicleRotation;                     // 249
+    t.SetVehicleRotationEuler = PluginApi::SetVehicleRotationEuler;           // 250
+    t.GetVehicleRotation = PluginApi::GetVehicleRotation;                     // 251
+    t.GetVehicleRotationEuler = PluginApi::GetVehicleRotationEuler;           // 252
+    t.SetVehicleSpeed = PluginApi::SetVehicleSpeed;                           // 253
+    t.GetVehicleSpeed = PluginApi::GetVehicleSpeed;                           // 254
+    t.AddVehicleSpeed = PluginApi::AddVehicleSpeed;                           // 255
+    t.SetVehicleRelativeSpeed = PluginApi::SetVehicleRelativeSpeed;           // 256
+    t.GetVehicleRelativeSpeed = PluginApi::GetVehicleRelativeSpeed;           // 257
+    t.AddVehicleRelativeSpeed = PluginApi::AddVehicleRelativeSpeed;           // 258
+    t.SetVehicleTurnSpeed = PluginApi::SetVehicleTurnSpeed;                   // 259
+    t.GetVehicleTurnSpeed = PluginApi::GetVehicleTurnSpeed;                   // 260
+    t.AddVehicleTurnSpeed = PluginApi::AddVehicleTurnSpeed;                   // 261
+    t.SetVehicleRelativeTurnSpeed = PluginApi::SetVehicleRelativeTurnSpeed;   // 262
+    t.GetVehicleRelativeTurnSpeed = PluginApi::GetVehicleRelativeTurnSpeed;   // 263
+    t.AddVehicleRelativeTurnSpeed = PluginApi::AddVehicleRelativeTurnSpeed;   // 264
+    t.SetVehicleSpawnPosition = PluginApi::SetVehicleSpawnPosition;           // 265
+    t.GetVehicleSpawnPosition = PluginApi::GetVehicleSpawnPosition;           // 266
+    t.SetVehicleSpawnRotation = PluginApi::SetVehicleSpawnRotation;           // 267
     t.SetVehicleSpawnRotationEuler = PluginApi::SetVehicleSpawnRotationEuler; // 268
-    t.GetVehicleSpawnRotation = PluginApi::GetVehicleSpawnRotation; // 269
+    t.GetVehicleSpawnRotation = PluginApi::GetVehicleSpawnRotation;           // 269
     t.GetVehicleSpawnRotationEuler = PluginApi::GetVehicleSpawnRotationEuler; // 270
-    t.SetVehicleIdleRespawnTime = PluginApi::SetVehicleIdleRespawnTime; // 271
-    t.GetVehicleIdleRespawnTime = PluginApi::GetVehicleIdleRespawnTime; // 272
-    t.SetVehicleHealth = PluginApi::SetVehicleHealth;           // 273
-    t.GetVehicleHealth = PluginApi::GetVehicleHealth;           // 274
-    t.SetVehicleColours = PluginApi::SetVehicleColours;         // 275
-    t.GetVehicleColours = PluginApi::GetVehicleColours;         // 276
-    t.SetVehicleLocked = PluginApi::SetVehicleLocked;           // 277
-    t.IsVehicleLocked = PluginApi::IsVehicleLocked;             // 278
-    t.SetVehicleDamagePart = PluginApi::SetVehicleDamagePart;   // 279
-    t.GetVehicleDamagePart = PluginApi::GetVehicleDamagePart;   // 280
-    t.SetVehicleUpperDamagePart = PluginApi::SetVehicleUpperDamagePart; // 281
-    t.GetVehicleUpperDamagePart = PluginApi::GetVehicleUpperDamagePart; // 282
-    t.SetVehicleDamage = PluginApi::SetVehicleDamage;           // 283
-    t.GetVehicleDamage = PluginApi::GetVehicleDamage;           // 284
-    t.SetVehicleFlagBit1 = PluginApi::SetVehicleFlagBit1;       // 285
-    t.GetVehicleFlagBit1 = PluginApi::GetVehicleFlagBit1;       // 286
-    t.SetVehicleFlagBit0 = PluginApi::SetVehicleFlagBit0;       // 287
-    t.GetVehicleFlagBit0 = PluginApi::GetVehicleFlagBit0;       // 288
-    t.SetVehicleRadio = PluginApi::SetVehicleRadio;             // 289
-    t.GetVehicleRadio = PluginApi::GetVehicleRadio;             // 290
-    t.SetVehicleRadioLocked = PluginApi::SetVehicleRadioLocked; // 291
-    t.IsVehicleRadioLocked = PluginApi::IsVehicleRadioLocked;   // 292
-    t.GetVehicleFlagBit2 = PluginApi::GetVehicleFlagBit2;       // 293
-    t.SetVehicleFlagBit2 = PluginApi::SetVehicleFlagBit2;       // 294
-    t.GetVehicleSyncFloats = PluginApi::GetVehicleSyncFloats;   // 295
+    t.SetVehicleIdleRespawnTime = PluginApi::SetVehicleIdleRespawnTime;       // 271
+    t.GetVehicleIdleRespawnTime = PluginApi::GetVehicleIdleRespawnTime;       // 272
+    t.SetVehicleHealth = PluginApi::SetVehicleHealth;                         // 273
+    t.GetVehicleHealth = PluginApi::GetVehicleHealth;                         // 274
+    t.SetVehicleColours = PluginApi::SetVehicleColours;                       // 275
+    t.GetVehicleColours = PluginApi::GetVehicleColours;                       // 276
+    t.SetVehicleLocked = PluginApi::SetVehicleLocked;                         // 277
+    t.IsVehicleLocked = PluginApi::IsVehicleLocked;                           // 278
+    t.SetVehicleDamagePart = PluginApi::SetVehicleDamagePart;                 // 279
+    t.GetVehicleDamagePart = PluginApi::GetVehicleDamagePart;                 // 280
+    t.SetVehicleUpperDamagePart = PluginApi::SetVehicleUpperDamagePart;       // 281
+    t.GetVehicleUpperDamagePart = PluginApi::GetVehicleUpperDamagePart;       // 282
+    t.SetVehicleDamage = PluginApi::SetVehicleDamage;                         // 283
+    t.GetVehicleDamage = PluginApi::GetVehicleDamage;                         // 284
+    t.SetVehicleFlagBit1 = PluginApi::SetVehicleFlagBit1;                     // 285
+    t.GetVehicleFlagBit1 = PluginApi::GetVehicleFlagBit1;                     // 286
+    t.SetVehicleFlagBit0 = PluginApi::SetVehicleFlagBit0;                     // 287
+    t.GetVehicleFlagBit0 = PluginApi::GetVehicleFlagBit0;                     // 288
+    t.SetVehicleRadio = PluginApi::SetVehicleRadio;                           // 289
+    t.GetVehicleRadio = PluginApi::GetVehicleRadio;                           // 290
+    t.SetVehicleRadioLocked = PluginApi::SetVehicleRadioLocked;               // 291
+    t.IsVehicleRadioLocked = PluginApi::IsVehicleRadioLocked;                 // 292
+    t.GetVehicleFlagBit2 = PluginApi::GetVehicleFlagBit2;                     // 293
+    t.SetVehicleFlagBit2 = PluginApi::SetVehicleFlagBit2;                     // 294
+    t.GetVehicleSyncFloats = PluginApi::GetVehicleSyncFloats;                 // 295
 
     // Vehicle handling rules (64-bit values)
-    t.ResetAllHandlingRules = PluginApi::ResetAllHandlingRules; // 296
-    t.IsHandlingRuleSet = PluginApi::IsHandlingRuleSet;         // 297
-    t.SetHandlingRule = PluginApi::SetHandlingRule;             // 298
-    t.GetHandlingRule = PluginApi::GetHandlingRule;             // 299
-    t.ResetHandlingRule = PluginApi::ResetHandlingRule;         // 300
+    t.ResetAllHandlingRules = PluginApi::ResetAllHandlingRules;     // 296
+    t.IsHandlingRuleSet = PluginApi::IsHandlingRuleSet;             // 297
+    t.SetHandlingRule = PluginApi::SetHandlingRule;                 // 298
+    t.GetHandlingRule = PluginApi::GetHandlingRule;                 // 299
+    t.ResetHandlingRule = PluginApi::ResetHandlingRule;             // 300
     t.ResetModelHandlingRules = PluginApi::ResetModelHandlingRules; // 301
-    t.IsInstHandlingRuleSet = PluginApi::IsInstHandlingRuleSet; // 302
-    t.SetInstHandlingRule = PluginApi::SetInstHandlingRule;     // 303
-    t.GetInstHandlingRule = PluginApi::GetInstHandlingRule;     // 304
-    t.ResetInstHandlingRule = PluginApi::ResetInstHandlingRule; // 305
-    t.ResetInstHandlingRules = PluginApi::ResetInstHandlingRules; // 306
+    t.IsInstHandlingRuleSet = PluginApi::IsInstHandlingRuleSet;     // 302
+    t.SetInstHandlingRule = PluginApi::SetInstHandlingRule;         // 303
+    t.GetInstHandlingRule = PluginApi::GetInstHandlingRule;         // 304
+    t.ResetInstHandlingRule = PluginApi::ResetInstHandlingRule;     // 305
+    t.ResetInstHandlingRules = PluginApi::ResetInstHandlingRules;   // 306
 
     // Pickups
     t.CreatePickup = PluginApi::CreatePickup;                           // 307
@@ -419,11 +419,11 @@ void FillServerFunctionTable(ServerFunctionTable* pTable)
     t.GetServerOptionBit15 = PluginApi::GetServerOptionBit15; // 346
 
     // Vehicle flag bit 3
-    t.SetVehicleFlagBit3 = PluginApi::SetVehicleFlagBit3;       // 347
-    t.GetVehicleFlagBit3 = PluginApi::GetVehicleFlagBit3;       // 348
+    t.SetVehicleFlagBit3 = PluginApi::SetVehicleFlagBit3; // 347
+    t.GetVehicleFlagBit3 = PluginApi::GetVehicleFlagBit3; // 348
 
     // Second unique id of a player
-    t.GetPlayerUniqueIdV2 = PluginApi::GetPlayerUniqueIdV2;     // 349
+    t.GetPlayerUniqueIdV2 = PluginApi::GetPlayerUniqueIdV2; // 349
 
     // Checkpoints
     t.CreateCheckpoint = PluginApi::CreateCheckpoint;                                  // 350

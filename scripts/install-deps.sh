@@ -14,6 +14,8 @@ need_cmd npm npm
 need_cmd openssl openssl
 need_cmd patch patch
 need_cmd tar tar
+need_cmd clang-format clang-format
+need_cmd git git
 need_file /usr/include/gtest/gtest.h libgtest-dev
 need_file /usr/include/benchmark/benchmark.h libbenchmark-dev
 # The fuzz targets: clang with its libFuzzer runtime.

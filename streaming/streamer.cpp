@@ -114,8 +114,7 @@ void CStreamer::ForEachObjectViewer(CObject* pObject, ObjectViewerCallback pfnCa
         ForEachViewer<ObjectKind>(pObject, [&](CPlayer* pViewer) { pfnCallback(pViewer, pObject, pArgument); });
 }
 
-void CStreamer::ForEachCheckpointViewer(CCheckpoint* pCheckpoint, CheckpointViewerCallback pfnCallback,
-                                        void* pArgument)
+void CStreamer::ForEachCheckpointViewer(CCheckpoint* pCheckpoint, CheckpointViewerCallback pfnCallback, void* pArgument)
 {
     if (pfnCallback)
         ForEachViewer<CheckpointKind>(pCheckpoint,

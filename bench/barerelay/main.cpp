@@ -61,8 +61,9 @@ struct SOptions
 
 void Usage()
 {
-    std::fprintf(stderr, "usage: orvx-barerelay --port P [--max-connections N (1..%d, 100)] [--seconds S (300)] "
-                         "[--tick-ms T (5)] [--broadcast]\n",
+    std::fprintf(stderr,
+                 "usage: orvx-barerelay --port P [--max-connections N (1..%d, 100)] [--seconds S (300)] "
+                 "[--tick-ms T (5)] [--broadcast]\n",
                  MAX_CONNECTIONS_LIMIT);
 }
 

@@ -30,7 +30,7 @@ struct SBenchLog
     int nLeft = 0;
     int nObjects = 0;                  // objects the plugin created
     int nPickups = 0;                  // pickups the plugin created
-    int nReseated = 0; // drivers seated again after their entry lapsed
+    int nReseated = 0;                 // drivers seated again after their entry lapsed
     std::vector<SStageReport> reports; // complete ones only
 };
 

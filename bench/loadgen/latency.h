@@ -41,7 +41,8 @@ public:
     {
         if (m_nSamples == 0)
             return 0.0;
-        const uint64_t nRank = std::max<uint64_t>(1, static_cast<uint64_t>(fFraction * static_cast<double>(m_nSamples) + 0.5));
+        const uint64_t nRank =
+            std::max<uint64_t>(1, static_cast<uint64_t>(fFraction * static_cast<double>(m_nSamples) + 0.5));
         uint64_t nSeen = 0;
         for (size_t i = 0; i < BUCKETS; ++i)
         {

@@ -104,7 +104,8 @@ CLoadRun::CLoadRun(const SLoadOptions& options) : m_Options(options), m_Epoch(Cl
     for (int i = 0; i < m_Options.nThreads; ++i)
         m_Workers.push_back(std::make_unique<SWorker>());
     for (int i = 0; i < m_Options.nClients; ++i)
-        m_Workers[static_cast<size_t>(i % m_Options.nThreads)]->clients.push_back(m_Clients[static_cast<size_t>(i)].get());
+        m_Workers[static_cast<size_t>(i % m_Options.nThreads)]->clients.push_back(
+            m_Clients[static_cast<size_t>(i)].get());
 }
 
 CLoadRun::~CLoadRun()
@@ -434,7 +435,8 @@ void CLoadRun::Handle(SWorker& worker, SClient& c, int nId, const uint8_t* pPayl
 
 void CLoadRun::HandleRelay(SWorker& worker, SClient& c, const uint8_t* pPayload, size_t nTotal, bool bMeasuring)
 {
-    RakNet::BitStream stream(const_cast<unsigned char*>(pPayload), static_cast<unsigned int>(RELAY_PAYLOAD_SIZE), false);
+    RakNet::BitStream stream(const_cast<unsigned char*>(pPayload), static_cast<unsigned int>(RELAY_PAYLOAD_SIZE),
+                             false);
     uint8_t nPlayerId = 0;
     OnFootSyncData record;
     stream.Read(nPlayerId);
@@ -463,8 +465,8 @@ void CLoadRun::CountRelay(SWorker& worker, SClient& c, int nPlayerId, int nSende
                           bool bMeasuring)
 {
     const int64_t nNow = NowNs();
-    const bool bTagged = nSender >= 0 && nSender < m_Options.nClients && std::isfinite(fHeading) &&
-                         fHeading >= 1.0f && fHeading < 16777216.0f;
+    const bool bTagged = nSender >= 0 && nSender < m_Options.nClients && std::isfinite(fHeading) && fHeading >= 1.0f &&
+                         fHeading < 16777216.0f;
     if (bTagged && nSender == c.nIndex)
     {
         if (bMeasuring)
@@ -530,7 +532,7 @@ void CLoadRun::SendSync(SWorker& worker, SClient& c, bool bMeasuring)
     record.m_vecPosition.y = c.fY;
     record.m_vecPosition.z = BENCH_Z;
     record.m_fHeading = static_cast<float>(nSeq); // exact below 2^24
-    record.m_nHealth = 100; // what the server holds after a spawn
+    record.m_nHealth = 100;                       // what the server holds after a spawn
     record.m_nArmour = 0;
     record.m_nByte37 = static_cast<uint8_t>(c.nIndex);
 

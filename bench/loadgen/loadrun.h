@@ -26,7 +26,7 @@ class BitStream;
 struct SLoadOptions
 {
     int nClients = 100;
-    int nRate = 30;    // sync messages per second and client
+    int nRate = 30; // sync messages per second and client
     int nThreads = 4;
     uint16_t nPort = 0;
     bool bJoin = true; // false: connect only (the bare relay knows no join)
@@ -59,12 +59,12 @@ struct SLoadTotals
     uint64_t nLateSends = 0; // sends skipped because a worker fell behind
     uint64_t nRelays = 0;
     uint64_t nRelayBytes = 0;
-    uint64_t nSelfRelays = 0;   // relays of a client's own record back to him
-    uint64_t nWrongSender = 0;  // relay id byte naming another player than the record's sender
-    uint64_t nUnmatched = 0;    // relays whose send time was not found
+    uint64_t nSelfRelays = 0;  // relays of a client's own record back to him
+    uint64_t nWrongSender = 0; // relay id byte naming another player than the record's sender
+    uint64_t nUnmatched = 0;   // relays whose send time was not found
     uint64_t nOtherMessages = 0;
     uint64_t nOtherBytes = 0;
-    uint64_t nWireBytesIn = 0;  // RakNet's count of UDP payload bytes
+    uint64_t nWireBytesIn = 0; // RakNet's count of UDP payload bytes
     uint64_t nWireBytesOut = 0;
     CLatencyHistogram latency;
 };

@@ -98,37 +98,36 @@ struct STargetResult
 
 void Usage()
 {
-    std::printf(
-        "usage: orvx-loadgen [options]\n"
-        "  --target server|bare|both  what to load (both: the server, then the bare relay; default both)\n"
-        "  --clients N                RakNet clients, 1..100 (100)\n"
-        "  --rate R                   on-foot syncs per second and client, 1..200 (30)\n"
-        "  --duration S               measured seconds, 1..600 (20)\n"
-        "  --warmup S                 at most this long for everybody to see everybody, 0..60 (5)\n"
-        "  --threads T                worker threads driving the clients, 1..64 (4)\n"
-        "  --poll-us U                worker sleep between rounds, 50..10000 (500)\n"
-        "  --server PATH              server binary (%s)\n"
-        "  --bare-relay PATH          bare relay binary (%s)\n"
-        "  --plugin PATH              bench plugin (%s)\n"
-        "  --broadcast                the bare relay sends with one broadcast call per record\n"
-        "  --send-priority immediate|high  RakNet priority of the clients' sync (immediate); RakNet holds\n"
-        "                             a high-priority send for the client's next update round, up to 10 ms\n"
-        "  --stage-wait next|full|none  keep the load on until the server's next stage report (next),\n"
-        "                             until one whose whole window was under load (full), or not (none)\n"
-        "  --port P                   load a target already listening on 127.0.0.1:P (one target only)\n"
-        "  --pid PID                  with --port: read CPU and memory of this process\n"
-        "  --report-file PATH         with --port: the bench plugin's %s\n"
-        "  --keep-dir                 keep the target's temporary folder\n"
-        "  --vehicles N               the server's vehicle pool filled with N vehicles, 0..1000, one beside\n"
-        "                             each client (0)\n"
-        "  --drive                    with --vehicles: every client drives his vehicle, sending driver\n"
-        "                             sync at --rate instead of on-foot sync\n"
-        "  --objects N                the server's object pool filled with N objects, 0..3000, spread over\n"
-        "                             the map; the server is loaded twice, objects static and each moving\n"
-        "                             back and forth (0)\n"
-        "  --pickups N                the server's pickup pool filled with N pickups, 0..2000, one beside\n"
-        "                             each client, the rest across the map (0)\n",
-        ORVX_LOADGEN_SERVER, ORVX_LOADGEN_BARE_RELAY, ORVX_LOADGEN_BENCH_PLUGIN, BENCH_LOG_FILE);
+    std::printf("usage: orvx-loadgen [options]\n"
+                "  --target server|bare|both  what to load (both: the server, then the bare relay; default both)\n"
+                "  --clients N                RakNet clients, 1..100 (100)\n"
+                "  --rate R                   on-foot syncs per second and client, 1..200 (30)\n"
+                "  --duration S               measured seconds, 1..600 (20)\n"
+                "  --warmup S                 at most this long for everybody to see everybody, 0..60 (5)\n"
+                "  --threads T                worker threads driving the clients, 1..64 (4)\n"
+                "  --poll-us U                worker sleep between rounds, 50..10000 (500)\n"
+                "  --server PATH              server binary (%s)\n"
+                "  --bare-relay PATH          bare relay binary (%s)\n"
+                "  --plugin PATH              bench plugin (%s)\n"
+                "  --broadcast                the bare relay sends with one broadcast call per record\n"
+                "  --send-priority immediate|high  RakNet priority of the clients' sync (immediate); RakNet holds\n"
+                "                             a high-priority send for the client's next update round, up to 10 ms\n"
+                "  --stage-wait next|full|none  keep the load on until the server's next stage report (next),\n"
+                "                             until one whose whole window was under load (full), or not (none)\n"
+                "  --port P                   load a target already listening on 127.0.0.1:P (one target only)\n"
+                "  --pid PID                  with --port: read CPU and memory of this process\n"
+                "  --report-file PATH         with --port: the bench plugin's %s\n"
+                "  --keep-dir                 keep the target's temporary folder\n"
+                "  --vehicles N               the server's vehicle pool filled with N vehicles, 0..1000, one beside\n"
+                "                             each client (0)\n"
+                "  --drive                    with --vehicles: every client drives his vehicle, sending driver\n"
+                "                             sync at --rate instead of on-foot sync\n"
+                "  --objects N                the server's object pool filled with N objects, 0..3000, spread over\n"
+                "                             the map; the server is loaded twice, objects static and each moving\n"
+                "                             back and forth (0)\n"
+                "  --pickups N                the server's pickup pool filled with N pickups, 0..2000, one beside\n"
+                "                             each client, the rest across the map (0)\n",
+                ORVX_LOADGEN_SERVER, ORVX_LOADGEN_BARE_RELAY, ORVX_LOADGEN_BENCH_PLUGIN, BENCH_LOG_FILE);
 }
 
 bool ParseNumber(const char* szText, double fMin, double fMax, double* pOut)
@@ -168,8 +167,7 @@ bool ParseOptions(int argc, char** argv, SOptions* pOptions)
         else if (arg == "--drive")
             o.bDrive = true, bTakesValue = false;
         else if (arg == "--send-priority")
-            o.bImmediate = std::string(szValue) == "immediate",
-            bOk = o.bImmediate || std::string(szValue) == "high";
+            o.bImmediate = std::string(szValue) == "immediate", bOk = o.bImmediate || std::string(szValue) == "high";
         else if (!szValue)
             bOk = false;
         else if (arg == "--target")
@@ -305,8 +303,11 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
             // The harness would add the server's root option; the relay has none.
             pProcess->bAddRootOption = false;
             const double fLimit = JOIN_TIMEOUT_MS / 1000.0 + options.fWarmup + options.fDuration + 60.0;
-            std::vector<std::string> args = {"--port", std::to_string(nPort), "--max-connections",
-                                             std::to_string(options.nClients), "--seconds",
+            std::vector<std::string> args = {"--port",
+                                             std::to_string(nPort),
+                                             "--max-connections",
+                                             std::to_string(options.nClients),
+                                             "--seconds",
                                              std::to_string(static_cast<int>(fLimit))};
             if (options.bBroadcast)
                 args.push_back("--broadcast");
@@ -325,8 +326,8 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
         }
         result.bStarted = true;
         pid = pProcess->Pid();
-        std::printf("%s started: pid %d, 127.0.0.1:%u, folder %s\n", result.name.c_str(), static_cast<int>(pid),
-                    nPort, pProcess->Dir().c_str());
+        std::printf("%s started: pid %d, 127.0.0.1:%u, folder %s\n", result.name.c_str(), static_cast<int>(pid), nPort,
+                    pProcess->Dir().c_str());
     }
     else
     {
@@ -381,8 +382,9 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
                                                    std::chrono::duration<double>(options.fDuration));
         while (Clock::now() < measureEnd && processAlive())
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(
-                100, std::max<long long>(1, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                 measureEnd - Clock::now()).count()))));
+                100,
+                std::max<long long>(
+                    1, std::chrono::duration_cast<std::chrono::milliseconds>(measureEnd - Clock::now()).count()))));
         run.SetMeasuring(false);
         result.fMeasureSeconds = std::chrono::duration<double>(Clock::now() - measureStart).count();
         result.fMeasureEndMs = MonotonicMs();
@@ -432,8 +434,8 @@ STargetResult RunTarget(ETarget target, const SOptions& options)
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         result.log = ReadBenchLog(logPath);
         result.bHaveLog = result.log.bFound;
-        result.nReport = FindStageReport(result.log, options.stageWait == "full" ? "full" : "next",
-                                         result.fLoadStartMs, result.fMeasureStartMs);
+        result.nReport = FindStageReport(result.log, options.stageWait == "full" ? "full" : "next", result.fLoadStartMs,
+                                         result.fMeasureStartMs);
     }
     if (pProcess)
     {
@@ -506,8 +508,9 @@ void PrintResult(const STargetResult& r, const SOptions& options)
         std::printf("; spawn orders %d, own spawn requests %d", t.nSpawnMessages, t.nSpawnFallbacks);
     std::printf("; everybody saw everybody: %s after %.2f s\n", r.bAllSeeAll ? "yes" : "no", r.fWarmupSeconds);
     if (bServer)
-        std::printf("visibility     streamed in per client min/avg/max %d/%.1f/%d; relays came from %d/%.1f/%d others\n",
-                    t.nStreamedMin, t.fStreamedAvg, t.nStreamedMax, t.nSendersMin, t.fSendersAvg, t.nSendersMax);
+        std::printf(
+            "visibility     streamed in per client min/avg/max %d/%.1f/%d; relays came from %d/%.1f/%d others\n",
+            t.nStreamedMin, t.fStreamedAvg, t.nStreamedMax, t.nSendersMin, t.fSendersAvg, t.nSendersMax);
     else
         std::printf("visibility     relays came from min/avg/max %d/%.1f/%d others\n", t.nSendersMin, t.fSendersAvg,
                     t.nSendersMax);
@@ -530,10 +533,11 @@ void PrintResult(const STargetResult& r, const SOptions& options)
     std::printf("wire           in %.2f MB/s, out %.2f MB/s (RakNet datagram payload, all clients)\n",
                 MB(PerSecond(static_cast<double>(t.nWireBytesIn), fSeconds)),
                 MB(PerSecond(static_cast<double>(t.nWireBytesOut), fSeconds)));
-    std::printf("oddities       own record back %llu, wrong id byte %llu, unmatched %llu; other messages %llu (%llu B)\n",
-                static_cast<unsigned long long>(t.nSelfRelays), static_cast<unsigned long long>(t.nWrongSender),
-                static_cast<unsigned long long>(t.nUnmatched), static_cast<unsigned long long>(t.nOtherMessages),
-                static_cast<unsigned long long>(t.nOtherBytes));
+    std::printf(
+        "oddities       own record back %llu, wrong id byte %llu, unmatched %llu; other messages %llu (%llu B)\n",
+        static_cast<unsigned long long>(t.nSelfRelays), static_cast<unsigned long long>(t.nWrongSender),
+        static_cast<unsigned long long>(t.nUnmatched), static_cast<unsigned long long>(t.nOtherMessages),
+        static_cast<unsigned long long>(t.nOtherBytes));
     if (t.latency.Samples() > 0)
         std::printf("latency        p50 %.2f ms, p99 %.2f ms, max %.2f ms (%llu samples, send to receipt, clients "
                     "sending %s)\n",
@@ -547,8 +551,8 @@ void PrintResult(const STargetResult& r, const SOptions& options)
     {
         const double fCpu = r.procEnd.fCpuSeconds - r.procStart.fCpuSeconds;
         const double fPerRelay = CpuPerRelayUs(r);
-        std::printf("%-14s %.2f s in %.1f s (%.0f%% of one core)", bServer ? "server CPU" : "relay CPU", fCpu,
-                    fSeconds, 100.0 * PerSecond(fCpu, fSeconds));
+        std::printf("%-14s %.2f s in %.1f s (%.0f%% of one core)", bServer ? "server CPU" : "relay CPU", fCpu, fSeconds,
+                    100.0 * PerSecond(fCpu, fSeconds));
         if (fPerRelay >= 0)
             std::printf("; %.3f us per relayed message\n", fPerRelay);
         else
@@ -570,23 +574,25 @@ void PrintResult(const STargetResult& r, const SOptions& options)
         else
         {
             const double fWindowS = (pReport->fTimeMs - pReport->fWindowStartMs) / 1000.0;
-            const double fUnderLoadS =
-                std::max(0.0, std::min(pReport->fTimeMs, r.fLoadEndMs) - std::max(pReport->fWindowStartMs, r.fLoadStartMs)) /
-                1000.0;
+            const double fUnderLoadS = std::max(0.0, std::min(pReport->fTimeMs, r.fLoadEndMs) -
+                                                         std::max(pReport->fWindowStartMs, r.fLoadStartMs)) /
+                                       1000.0;
             std::printf("stage report   window %.1f s, %.1f s of it under load; %llu ticks (%.0f/s), %llu with sync, "
                         "%llu sync updates, longest tick gap %.1f ms\n",
                         fWindowS, fUnderLoadS, static_cast<unsigned long long>(pReport->nTicks),
                         PerSecond(static_cast<double>(pReport->nTicks), fWindowS),
                         static_cast<unsigned long long>(pReport->nSyncedTicks),
                         static_cast<unsigned long long>(pReport->nUpdates), pReport->fLongestFrameMs);
-            std::printf("               %-26s %14s %12s %16s\n", "stage", "total us", "us per tick", "us per sync tick");
+            std::printf("               %-26s %14s %12s %16s\n", "stage", "total us", "us per tick",
+                        "us per sync tick");
             for (const auto& stage : pReport->stages)
                 std::printf("               %-26s %14llu %12.2f %16.2f\n", stage.first.c_str(),
                             static_cast<unsigned long long>(stage.second),
-                            pReport->nTicks ? static_cast<double>(stage.second) / static_cast<double>(pReport->nTicks) : 0.0,
-                            pReport->nSyncedTicks ? static_cast<double>(stage.second) /
-                                                        static_cast<double>(pReport->nSyncedTicks)
-                                                  : 0.0);
+                            pReport->nTicks ? static_cast<double>(stage.second) / static_cast<double>(pReport->nTicks)
+                                            : 0.0,
+                            pReport->nSyncedTicks
+                                ? static_cast<double>(stage.second) / static_cast<double>(pReport->nSyncedTicks)
+                                : 0.0);
         }
     }
     if (bServer && options.nVehicles > 0)
@@ -616,8 +622,8 @@ void PrintResult(const STargetResult& r, const SOptions& options)
         PrintStagePerTick(r, "Streaming", "");
     }
     if (r.bOwnProcess)
-        std::printf("exit           status %d%s%s\n", r.nExitStatus, r.stderrText.empty() ? "" : "; stderr: ",
-                    Tail(r.stderrText, 300).c_str());
+        std::printf("exit           status %d%s%s\n", r.nExitStatus,
+                    r.stderrText.empty() ? "" : "; stderr: ", Tail(r.stderrText, 300).c_str());
 }
 
 void PrintComparison(const STargetResult& server, const STargetResult& bare)
@@ -630,7 +636,8 @@ void PrintComparison(const STargetResult& server, const STargetResult& bare)
                     fServer, fBare, fServer / fBare);
     else
     {
-        auto figure = [](double fUs) {
+        auto figure = [](double fUs)
+        {
             if (fUs < 0)
                 return std::string("n/a (nothing relayed)");
             char szText[32];
@@ -645,7 +652,8 @@ void PrintComparison(const STargetResult& server, const STargetResult& bare)
         std::printf("Processing players       %.3f ms per tick (target below 1 ms)\n", fStage / 1000.0);
     else
         std::printf("Processing players       n/a (no stage report)\n");
-    auto p99 = [](const STargetResult& r) {
+    auto p99 = [](const STargetResult& r)
+    {
         if (!r.totals.latency.Samples())
             return std::string("n/a");
         char szText[32];

@@ -7,28 +7,26 @@
 #include <type_traits>
 
 static_assert(std::is_same_v<OrvxPluginInitFn, decltype(&OrvxPluginInit)>);
-static_assert(std::is_same_v<OrvxPluginInitFn,
-                             int32_t (*)(ServerFunctionTable*, PluginCallbackTable*, PluginRecord*)>);
+static_assert(std::is_same_v<OrvxPluginInitFn, int32_t (*)(ServerFunctionTable*, PluginCallbackTable*, PluginRecord*)>);
 
-static_assert(std::is_same_v<decltype(ServerFunctionTable::SetWeaponDataField),
-                             int32_t (*)(int32_t, int32_t, double)>);
+static_assert(std::is_same_v<decltype(ServerFunctionTable::SetWeaponDataField), int32_t (*)(int32_t, int32_t, double)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::GetWeaponDataField), double (*)(int32_t, int32_t)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::GetPlayerClientDouble), double (*)(int32_t)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::SetHandlingRule), int32_t (*)(int32_t, int32_t, double)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::GetHandlingRule), double (*)(int32_t, int32_t)>);
-static_assert(std::is_same_v<decltype(ServerFunctionTable::SetInstHandlingRule),
-                             int32_t (*)(int32_t, int32_t, double)>);
+static_assert(
+    std::is_same_v<decltype(ServerFunctionTable::SetInstHandlingRule), int32_t (*)(int32_t, int32_t, double)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::GetInstHandlingRule), double (*)(int32_t, int32_t)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::GetPlayerHealth), float (*)(int32_t)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::GetVehicleHealth), float (*)(int32_t)>);
 
 static_assert(std::is_same_v<decltype(ServerFunctionTable::LogMessage), int32_t (*)(const char*, ...)>);
-static_assert(std::is_same_v<decltype(ServerFunctionTable::SendPluginCommand),
-                             int32_t (*)(uint32_t, const char*, ...)>);
+static_assert(
+    std::is_same_v<decltype(ServerFunctionTable::SendPluginCommand), int32_t (*)(uint32_t, const char*, ...)>);
 static_assert(std::is_same_v<decltype(ServerFunctionTable::SendColouredMessage),
                              int32_t (*)(int32_t, uint32_t, const char*, ...)>);
-static_assert(std::is_same_v<decltype(ServerFunctionTable::SendStyledMessage),
-                             int32_t (*)(int32_t, int32_t, const char*, ...)>);
+static_assert(
+    std::is_same_v<decltype(ServerFunctionTable::SendStyledMessage), int32_t (*)(int32_t, int32_t, const char*, ...)>);
 
 static_assert(std::is_same_v<decltype(PluginCallbackTable::OnServerInitialise), int32_t (*)()>);
 static_assert(std::is_same_v<decltype(PluginCallbackTable::OnServerFrame), void (*)(float)>);

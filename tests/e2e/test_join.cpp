@@ -85,8 +85,14 @@ TEST_F(JoinTest, RefusalsInCheckOrder)
          "version is 66209 (current 66215), using older version."},
         {"TooNew", With([](SJoinRequest& r) { r.nVersion = 66220; }), 3,
          "version is 66220 (current 66215), using newer version."},
-        {"VersionBeforeMagic", With([](SJoinRequest& r) { r.nConstant = 1; r.nVersion = 70000; }), 3,
-         "version is 70000 (current 66215), using newer version."},
+        {"VersionBeforeMagic",
+         With(
+             [](SJoinRequest& r)
+             {
+                 r.nConstant = 1;
+                 r.nVersion = 70000;
+             }),
+         3, "version is 70000 (current 66215), using newer version."},
         {"WrongMagic", With([](SJoinRequest& r) { r.nConstant = 0x3C1F8E2E; }), 1, "wrong magic code."},
         {"NameOfOne", With([](SJoinRequest& r) { r.strName = "A"; }), 4, "invalid nickname."},
         {"NameOf24", With([](SJoinRequest& r) { r.strName = std::string(24, 'n'); }), 4, "invalid nickname."},
@@ -514,7 +520,8 @@ TEST_F(JoinTest, HundredSilentConnectionsAreSweptAndTheirSlotsReused)
         ASSERT_TRUE(silent.back()->Connect(m_nPort, "", 1, WAIT_MS)) << i;
     }
     // Each is dropped about 2.5 s after it connected.
-    auto CountSwept = [this] {
+    auto CountSwept = [this]
+    {
         const std::string strLog = m_Server.Log();
         int nLines = 0;
         for (size_t nPos = strLog.find("hasn't told us who he is."); nPos != std::string::npos;
@@ -577,8 +584,8 @@ TEST_F(JoinTest, PluginsReadIdentityRenameAndRedirect)
     CGameClient other;
     ASSERT_TRUE(other.Join(m_nPort, "Otto"));
     client.TakeAll(200);
-    TypeCommand(client, "rename Otto");     // taken
-    TypeCommand(client, "rename Ida Two");  // rewritten to Ida_Two
+    TypeCommand(client, "rename Otto");    // taken
+    TypeCommand(client, "rename Ida Two"); // rewritten to Ida_Two
     SReceived nameChange;
     ASSERT_TRUE(client.WaitFor(154, &nameChange, WAIT_MS));
     CWireReader reader(nameChange.payload);

@@ -211,10 +211,7 @@ protected:
     }
 
     // Everything every client has received so far is dropped.
-    void Drain()
-    {
-        Mark();
-    }
+    void Drain() { Mark(); }
 
     // Runs one driver command, typed by the first player unless another is
     // named, and returns its result.

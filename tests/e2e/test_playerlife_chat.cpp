@@ -164,9 +164,9 @@ protected:
         StartServer();
         for (const char* szName : {"AtPoint", "CoveredCell", "FarAway", "HighUp", "OtherWorld"})
             Join(szName);
-        for (const char* szCommand : {"SetPlayerPosition 0 100 200 30", "SetPlayerPosition 1 255 355 30",
-                                      "SetPlayerPosition 2 420 200 30", "SetPlayerPosition 3 100 200 900",
-                                      "SetPlayerPosition 4 100 200 30", "SetPlayerWorld 4 5"})
+        for (const char* szCommand :
+             {"SetPlayerPosition 0 100 200 30", "SetPlayerPosition 1 255 355 30", "SetPlayerPosition 2 420 200 30",
+              "SetPlayerPosition 3 100 200 900", "SetPlayerPosition 4 100 200 30", "SetPlayerWorld 4 5"})
             EXPECT_EQ(Command(szCommand), "1") << szCommand;
         Mark();
     }
@@ -350,11 +350,16 @@ TEST_F(ChatTest, ServerMessagesToOnePlayerReachOnlyHim)
 TEST_F(ChatTest, TextGettersWriteOnlyWithinTheGivenSize)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"GetPlayerIP 1 -1", "1 untouched"},         {"GetPlayerIP 1 0", "1 untouched"},
-        {"GetPlayerIP 1 5", "1 '127.'"},             {"GetPlayerName 1 -1", "1 untouched"},
-        {"GetPlayerName 1 -2147483648", "1 untouched"}, {"GetPlayerName 1 4", "1 'Lis'"},
-        {"GetPlayerUniqueIdV1 1 -1", "1 untouched"}, {"GetPlayerUniqueIdV2 1 -1", "1 untouched"},
-        {"GetPlayerName 7 -1", "0 untouched"},       {"GetPlayerName 7 8", "0 ''"},
+        {"GetPlayerIP 1 -1", "1 untouched"},
+        {"GetPlayerIP 1 0", "1 untouched"},
+        {"GetPlayerIP 1 5", "1 '127.'"},
+        {"GetPlayerName 1 -1", "1 untouched"},
+        {"GetPlayerName 1 -2147483648", "1 untouched"},
+        {"GetPlayerName 1 4", "1 'Lis'"},
+        {"GetPlayerUniqueIdV1 1 -1", "1 untouched"},
+        {"GetPlayerUniqueIdV2 1 -1", "1 untouched"},
+        {"GetPlayerName 7 -1", "0 untouched"},
+        {"GetPlayerName 7 8", "0 ''"},
     };
     for (const auto& [szCommand, szResult] : cases)
         EXPECT_EQ(Command(szCommand), szResult) << szCommand;

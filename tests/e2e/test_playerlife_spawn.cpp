@@ -10,13 +10,12 @@ using namespace PlayerLifeTest;
 namespace
 {
 // Three classes and a class-selection scene inside the world.
-const char* const CLASSES =
-    "AddPlayerClass 10 0x11223344 3 100 200 30 1.5 17 50 0 0 0 0\n"
-    "AddPlayerClass 20 0x55667788 4 110 210 31 2.5 22 60 28 5 0 0\n"
-    "AddPlayerClass 30 0xAABBCCDD 5 120 220 32 3.5 0 0 0 0 0 0\n"
-    "SetClassSelectPlayerPos 1 2 3\n"
-    "SetClassSelectCameraPos 4 5 6\n"
-    "SetClassSelectCameraLookAt 7 8 9\n";
+const char* const CLASSES = "AddPlayerClass 10 0x11223344 3 100 200 30 1.5 17 50 0 0 0 0\n"
+                            "AddPlayerClass 20 0x55667788 4 110 210 31 2.5 22 60 28 5 0 0\n"
+                            "AddPlayerClass 30 0xAABBCCDD 5 120 220 32 3.5 0 0 0 0 0 0\n"
+                            "SetClassSelectPlayerPos 1 2 3\n"
+                            "SetClassSelectCameraPos 4 5 6\n"
+                            "SetClassSelectCameraLookAt 7 8 9\n";
 
 struct STestClass
 {
@@ -52,9 +51,10 @@ TEST_F(ClassTest, StepsThroughTheClassesWithTheirMessagesAndEvents)
     EXPECT_EQ(Hex(messages[6].payload), "00 00 00 02 1C 00 05 01");
     EXPECT_TRUE(messages[7].payload.empty());
     // The reset on foot happens although he has not spawned.
-    EXPECT_NE(EventsFrom("OnPlayerCommand 0 Mark 1").find("OnPlayerStateChanged 0 8 1\n"
-                                                           "OnPlayerUpdate 0 0\n"
-                                                           "OnPlayerClassRequest 0 1\n"),
+    EXPECT_NE(EventsFrom("OnPlayerCommand 0 Mark 1")
+                  .find("OnPlayerStateChanged 0 8 1\n"
+                        "OnPlayerUpdate 0 0\n"
+                        "OnPlayerClassRequest 0 1\n"),
               std::string::npos)
         << Events();
 

@@ -49,8 +49,12 @@ const SSetterCase SETTER_CASES[] = {
     {"SetPlayerAlpha 0 -5 -1", {"161: 00 00 00 00"}, {"161: 00 00 00 00"}, {}, "GetPlayerAlpha 0", "0"},
     {"SendPlayerEvent167 0 258 3", {"167: 00 00 01 00 02 03"}, {"167: 00 00 01 00 02 03"}, {}, nullptr, nullptr},
     // To every connection, the top byte cleared.
-    {"SetPlayerColour 0 0xFF112233", {"160: 00 00 11 22 33"}, {"160: 00 00 11 22 33"}, {"160: 00 00 11 22 33"},
-     "GetPlayerColour 0", "1122867"},
+    {"SetPlayerColour 0 0xFF112233",
+     {"160: 00 00 11 22 33"},
+     {"160: 00 00 11 22 33"},
+     {"160: 00 00 11 22 33"},
+     "GetPlayerColour 0",
+     "1122867"},
     // To himself only.
     {"SetPlayerMoney 0 -5", {"183: FF FF FF FB"}, {}, {}, "GetPlayerMoney 0", "-5"},
     {"GivePlayerMoney 0 10", {"183: 00 00 00 05"}, {}, {}, "GetPlayerMoney 0", "5"},
@@ -109,8 +113,8 @@ TEST_F(StateTest, EachSetterSendsItsMessageToItsReceivers)
 TEST_F(StateTest, HealthArmourAndWeaponsShareOneSequenceCounter)
 {
     std::vector<uint32_t> sequences;
-    for (const char* szCommand : {"SetPlayerHealth 0 50", "SetPlayerArmour 0 50", "SetPlayerWeapon 0 22 10",
-                                  "SetPlayerHealth 0 60"})
+    for (const char* szCommand :
+         {"SetPlayerHealth 0 50", "SetPlayerArmour 0 50", "SetPlayerWeapon 0 22 10", "SetPlayerHealth 0 60"})
     {
         Command(szCommand);
         const std::vector<SReceived> messages = Only(Mark()[0], {179, 180, 191});
@@ -133,13 +137,20 @@ TEST_F(StateTest, APlayerNobodyStreamsGetsHisOwnMessageOnly)
 TEST_F(StateTest, AbsentPlayersGiveTheSlotsFailureValues)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"SetPlayerSkin 50 1", "0"},          {"GetPlayerSkin 50", "0"},
-        {"GetPlayerColour 50", "-1"},         {"GetPlayerHealth 50", "0"},
-        {"GetPlayerPosition 50", "0 0 0 0"}, {"GetPlayerSpeed -1", "0 0 0 0"},
-        {"SpawnPlayer 50", "0"},              {"ForcePlayerClassSelection 100", "0"},
-        {"GivePlayerWeapon 50 22 1", "0"},    {"GetPlayerSlotWeapon 0 10", "0"},
-        {"GetPlayerSlotAmmo 0 -1", "0"},      {"SetPlayerOptionBit0 50 1", "0"},
-        {"GetPlayerClassIndex 50", "0"},      {"IsPlayerCameraControlled 50", "0"},
+        {"SetPlayerSkin 50 1", "0"},
+        {"GetPlayerSkin 50", "0"},
+        {"GetPlayerColour 50", "-1"},
+        {"GetPlayerHealth 50", "0"},
+        {"GetPlayerPosition 50", "0 0 0 0"},
+        {"GetPlayerSpeed -1", "0 0 0 0"},
+        {"SpawnPlayer 50", "0"},
+        {"ForcePlayerClassSelection 100", "0"},
+        {"GivePlayerWeapon 50 22 1", "0"},
+        {"GetPlayerSlotWeapon 0 10", "0"},
+        {"GetPlayerSlotAmmo 0 -1", "0"},
+        {"SetPlayerOptionBit0 50 1", "0"},
+        {"GetPlayerClassIndex 50", "0"},
+        {"IsPlayerCameraControlled 50", "0"},
     };
     for (const auto& [szCommand, szResult] : cases)
         EXPECT_EQ(Command(szCommand), szResult) << szCommand;

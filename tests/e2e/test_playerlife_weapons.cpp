@@ -162,8 +162,7 @@ TEST_F(WeaponTest, ShotsAreRelayedAtMostEveryHalfSecondForTheWeaponHeld)
     Shoot(22, 4);
     Shoot(28, 5); // relayed: 600 ms after the first
     const std::vector<std::vector<SReceived>> received = Mark();
-    const std::string strFirst =
-        "198: 00 00 01 00 1C " + BeVector(1550, SPAWN_Y, SPAWN_Z) + " " + BeVector(1, 2, 3);
+    const std::string strFirst = "198: 00 00 01 00 1C " + BeVector(1550, SPAWN_Y, SPAWN_Z) + " " + BeVector(1, 2, 3);
     const std::string strLast = "198: 00 00 01 00 1C " + BeVector(5, SPAWN_Y, SPAWN_Z) + " " + BeVector(1, 2, 3);
     for (int i = 0; i < 2; i++)
         EXPECT_EQ(Describe(received[i]), std::vector<std::string>({strFirst, strLast})) << "player " << i;
@@ -173,12 +172,12 @@ TEST_F(WeaponTest, ShotsAreRelayedAtMostEveryHalfSecondForTheWeaponHeld)
 TEST_F(WeaponTest, ProjectilesNeedTheLauncherInHandAndAFreeSlotNearby)
 {
     Hold(16, 2);
-    Launch(16, SPAWN_X);        // projectile 1
+    Launch(16, SPAWN_X);         // projectile 1
     Launch(16, SPAWN_X + 11.0f); // dropped: launched 11 units away
     Launch(16, SPAWN_X + 9.0f);  // projectile 2
-    Launch(16, SPAWN_X);        // 3
-    Launch(16, SPAWN_X);        // 4
-    Launch(16, SPAWN_X);        // dropped: four are in the air
+    Launch(16, SPAWN_X);         // 3
+    Launch(16, SPAWN_X);         // 4
+    Launch(16, SPAWN_X);         // dropped: four are in the air
     std::vector<std::vector<SReceived>> received = Mark();
     const std::string strTail = " " + BeVector(4, 5, 6) + " 3F 80 00 00 00 00 00 00 00 00 00 00 00 00 00 00";
     const std::vector<std::string> expected = {
@@ -198,8 +197,8 @@ TEST_F(WeaponTest, ProjectilesNeedTheLauncherInHandAndAFreeSlotNearby)
     Explode(2, std::numeric_limits<float>::quiet_NaN());
     Explode(9, SPAWN_X);
     received = Mark();
-    const std::string strExplosion = "200: 02 " + BeFloat(SPAWN_X) + " " + BeFloat(SPAWN_Y) + " " +
-                                     BeFloat(SPAWN_Z) + " 00 00 01 00 00 00 00";
+    const std::string strExplosion =
+        "200: 02 " + BeFloat(SPAWN_X) + " " + BeFloat(SPAWN_Y) + " " + BeFloat(SPAWN_Z) + " 00 00 01 00 00 00 00";
     for (int i = 0; i < 2; i++)
         EXPECT_EQ(Describe(received[i]), std::vector<std::string>({strExplosion})) << "player " << i;
     EXPECT_TRUE(received[2].empty());
@@ -209,8 +208,8 @@ TEST_F(WeaponTest, ProjectilesNeedTheLauncherInHandAndAFreeSlotNearby)
     Launch(16, SPAWN_X);
     received = Mark();
     ASSERT_EQ(Ids(received[0]), std::vector<int>({200, 199}));
-    EXPECT_EQ(Hex(received[0][0].payload), "02 " + BeFloat(SPAWN_X) + " " + BeFloat(SPAWN_Y) + " " +
-                                               BeFloat(-100.0f) + " 00 00 01 00 00 00 00");
+    EXPECT_EQ(Hex(received[0][0].payload),
+              "02 " + BeFloat(SPAWN_X) + " " + BeFloat(SPAWN_Y) + " " + BeFloat(-100.0f) + " 00 00 01 00 00 00 00");
     EXPECT_EQ(CWireReader(received[0][1].payload).Bytes(7), std::string("\0\0\1\0\x10\0\x05", 7));
 }
 

@@ -56,8 +56,8 @@ protected:
     void WriteConfig(const std::string& strPlugins, const std::string& strExtra = "", const char* szEol = "\n")
     {
         m_nPort = CServerProcess::FreeUdpPort();
-        m_Server.WriteFile("server.cfg", "port " + std::to_string(m_nPort) + szEol + "plugins " + strPlugins + szEol +
-                                             strExtra);
+        m_Server.WriteFile("server.cfg",
+                           "port " + std::to_string(m_nPort) + szEol + "plugins " + strPlugins + szEol + strExtra);
     }
 
     void StartAndWait()
@@ -172,9 +172,9 @@ TEST_F(PluginTest, MixedListReportsEachNameAndReusesTheRefusedId)
     EXPECT_EQ(strLog.find("Plugin error"), std::string::npos);
     EXPECT_EQ(strLog.find('\r'), std::string::npos);
     size_t nPos = 0;
-    for (const char* szLine : {"Loaded plugin: rec_a\n", "Failed to load plugin: missing\n",
-                               "Failed to load plugin: noentry\n", "Failed to load plugin: entryzero\n",
-                               "Loaded plugin: rec_b\n"})
+    for (const char* szLine :
+         {"Loaded plugin: rec_a\n", "Failed to load plugin: missing\n", "Failed to load plugin: noentry\n",
+          "Failed to load plugin: entryzero\n", "Loaded plugin: rec_b\n"})
     {
         const size_t nFound = strLog.find(szLine, nPos);
         ASSERT_NE(nFound, std::string::npos) << szLine << strLog;

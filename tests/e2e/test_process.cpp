@@ -16,8 +16,7 @@ constexpr int START_TIMEOUT_MS = 20000;
 constexpr int EXIT_TIMEOUT_MS = 20000;
 const char* const STARTED_LINE = "** Started Orvex 0.4 Server **";
 
-uint16_t StartServer(CServerProcess& server, const std::string& strExtraConfig = "",
-                     std::vector<std::string> args = {})
+uint16_t StartServer(CServerProcess& server, const std::string& strExtraConfig = "", std::vector<std::string> args = {})
 {
     const uint16_t nPort = CServerProcess::FreeUdpPort();
     server.WriteFile("server.cfg", "port " + std::to_string(nPort) + "\n" + strExtraConfig);
@@ -98,19 +97,18 @@ TEST(ServerProcess, RootWithoutOptionIsRefused)
     ASSERT_TRUE(server.WaitExit(&nStatus, EXIT_TIMEOUT_MS));
     EXPECT_EQ(nStatus, 100);
 
-    const std::string strExpected =
-        "**RUNNING THE SERVER AS ROOT IS HIGHLY UNRECOMMENDED.**\n\n"
-        "Should an exploit be found in the server or any modules you may\n"
-        "be running that allows remote code execution, an attacker would\n"
-        "have full control over the system due to the server running as\n"
-        "the root user.\n\n"
-        "Consider running as an unprivileged user made specifically for\n"
-        "this server (such as 'orvx') to prevent such a situation from\n"
-        "occurring.\n\n"
-        "If you are sure that you want to run the server as root, add\n"
-        "-allow-server-runas-root to the end of your server run command\n"
-        "(e.g. ./server -allow-server-runas-root).\n\n"
-        "Exiting.\n";
+    const std::string strExpected = "**RUNNING THE SERVER AS ROOT IS HIGHLY UNRECOMMENDED.**\n\n"
+                                    "Should an exploit be found in the server or any modules you may\n"
+                                    "be running that allows remote code execution, an attacker would\n"
+                                    "have full control over the system due to the server running as\n"
+                                    "the root user.\n\n"
+                                    "Consider running as an unprivileged user made specifically for\n"
+                                    "this server (such as 'orvx') to prevent such a situation from\n"
+                                    "occurring.\n\n"
+                                    "If you are sure that you want to run the server as root, add\n"
+                                    "-allow-server-runas-root to the end of your server run command\n"
+                                    "(e.g. ./server -allow-server-runas-root).\n\n"
+                                    "Exiting.\n";
     const std::string strLog = server.Log();
     ASSERT_GE(strLog.size(), strExpected.size());
     EXPECT_EQ(strLog.substr(strLog.size() - strExpected.size()), strExpected);
@@ -177,8 +175,7 @@ TEST_P(ServerPassword, RakNetPasswordIncludesTheZeroByte)
     const uint16_t nPort = StartServer(server, c.strConfig);
 
     CTestClient client;
-    const bool bConnected =
-        client.Connect(nPort, c.strPresented.data(), static_cast<int>(c.strPresented.size()), 5000);
+    const bool bConnected = client.Connect(nPort, c.strPresented.data(), static_cast<int>(c.strPresented.size()), 5000);
     EXPECT_EQ(bConnected, c.bAccepted) << "result " << client.GetLastConnectResult();
     if (!c.bAccepted)
     {

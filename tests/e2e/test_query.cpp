@@ -126,20 +126,19 @@ TEST_P(QueryOverTheNetwork, ReplyOrSilence)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QueryOverTheNetwork,
-    testing::Values(
-        SQueryCase{"InfoDefaults", "", Request('i'),
-                   InfoReply(Request('i'), 0, "Orvex Server", "Default", "Lumen Bay", 50)},
-        SQueryCase{"InfoFromSettings", "servername Test Box\ngamemode Race\nmapname Docks\nmaxplayers 12\n",
-                   Request('i', "ignored"), InfoReply(Request('i'), 0, "Test Box", "Race", "Docks", 12)},
-        SQueryCase{"InfoWithPassword", "password abc\n", Request('i'),
-                   InfoReply(Request('i'), 1, "Orvex Server", "Default", "Lumen Bay", 50)},
-        SQueryCase{"PlayersNone", "", Request('c'), NoPlayersReply(Request('c'))},
-        SQueryCase{"PingOf15", "", Ping(0x01020304), PingReply(Ping(0x01020304))},
-        SQueryCase{"PingOf14", "", Request('p', "abc"), {}},
-        SQueryCase{"PingOf16", "", Request('p', "abcde"), {}},
-        SQueryCase{"LowerCaseMagic", "", Request('i', "", "orvx"), {}},
-        SQueryCase{"TenBytes", "", Truncated(Request('i'), 10), {}},
-        SQueryCase{"UnknownOperation", "", Request('s'), {}}),
+    testing::Values(SQueryCase{"InfoDefaults", "", Request('i'),
+                               InfoReply(Request('i'), 0, "Orvex Server", "Default", "Lumen Bay", 50)},
+                    SQueryCase{"InfoFromSettings", "servername Test Box\ngamemode Race\nmapname Docks\nmaxplayers 12\n",
+                               Request('i', "ignored"), InfoReply(Request('i'), 0, "Test Box", "Race", "Docks", 12)},
+                    SQueryCase{"InfoWithPassword", "password abc\n", Request('i'),
+                               InfoReply(Request('i'), 1, "Orvex Server", "Default", "Lumen Bay", 50)},
+                    SQueryCase{"PlayersNone", "", Request('c'), NoPlayersReply(Request('c'))},
+                    SQueryCase{"PingOf15", "", Ping(0x01020304), PingReply(Ping(0x01020304))},
+                    SQueryCase{"PingOf14", "", Request('p', "abc"), {}},
+                    SQueryCase{"PingOf16", "", Request('p', "abcde"), {}},
+                    SQueryCase{"LowerCaseMagic", "", Request('i', "", "orvx"), {}},
+                    SQueryCase{"TenBytes", "", Truncated(Request('i'), 10), {}},
+                    SQueryCase{"UnknownOperation", "", Request('s'), {}}),
     [](const testing::TestParamInfo<SQueryCase>& info) { return info.param.szName; });
 
 TEST(QueryOverTheNetwork, DefaultInfoIs68BytesWithTheRequestEchoed)

@@ -71,7 +71,8 @@ TEST_F(FloodTest, GarbageFromStrangersAndFromAConnectedPeer)
     std::mt19937 random(20240607);
     std::uniform_int_distribution<int> length(1, 1400);
     std::uniform_int_distribution<int> byte(0, 255);
-    const auto garbage = [&](int nCount) {
+    const auto garbage = [&](int nCount)
+    {
         std::vector<Bytes> datagrams;
         for (int i = 0; i < nCount; i++)
         {

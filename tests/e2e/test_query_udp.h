@@ -160,8 +160,8 @@ inline testing::AssertionResult AcceptsConnection(uint16_t nPort)
 {
     CTestClient client;
     if (!client.Connect(nPort, "", 1, LIVENESS_MS))
-        return testing::AssertionFailure() << "no connection within " << LIVENESS_MS << " ms, result "
-                                           << client.GetLastConnectResult();
+        return testing::AssertionFailure()
+               << "no connection within " << LIVENESS_MS << " ms, result " << client.GetLastConnectResult();
     client.Disconnect(true);
     return testing::AssertionSuccess();
 }

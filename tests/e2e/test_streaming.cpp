@@ -360,11 +360,10 @@ TEST_F(StreamingTest, RejoinInASlotThatWasStreamedToMany)
     newcomer.SendMessage(165);
     ASSERT_TRUE(newcomer.WaitFor(181, nullptr, WAIT_MS));
     newcomer.SendMessage(166);
-    EXPECT_EQ(Sorted(AwaitStreams(newcomer, 4)),
-              std::vector<SStream>({{STREAM_IN, FirstKey(0)},
-                                    {STREAM_IN, FirstKey(1)},
-                                    {STREAM_IN, FirstKey(3)},
-                                    {STREAM_IN, FirstKey(4)}}));
+    EXPECT_EQ(
+        Sorted(AwaitStreams(newcomer, 4)),
+        std::vector<SStream>(
+            {{STREAM_IN, FirstKey(0)}, {STREAM_IN, FirstKey(1)}, {STREAM_IN, FirstKey(3)}, {STREAM_IN, FirstKey(4)}}));
     for (int i : {0, 1, 3, 4})
         EXPECT_EQ(AwaitStreams(*clients[i], 1), std::vector<SStream>({{STREAM_IN, SecondKey(2)}})) << i;
 }
@@ -454,14 +453,14 @@ TEST_F(StreamingTest, WorldAndSpectateSlots)
     ASSERT_TRUE(alpha.Join(m_nPort, "Alpha"));
     ASSERT_TRUE(beta.Join(m_nPort, "Beta"));
     const SSlotCase cases[] = {
-        {"getworld 0", 1},          {"world 0 -5", 1},        {"getworld 0", 1},          {"world 0 12", 1},
-        {"getworld 0", 12},         {"secondary 0 40", 1},    {"getsecondary 0", 40},     {"getprivate 0", 10000},
-        {"getprivate 1", 10001},    {"inworld 0 0", 1},       {"inworld 0 12", 1},        {"inworld 0 40", 1},
-        {"inworld 0 10000", 1},     {"inworld 0 10001", 0},   {"inworld 0 1", 0},         {"world 0 1", 1},
-        {"world 7 3", 0},           {"getworld 7", 0},        {"secondary 7 3", 0},       {"getsecondary 7", 0},
-        {"getprivate 7", 0},        {"inworld 7 0", 0},       {"getspectate 7", 0},       {"spectate 7 0", 0},
-        {"getspectate 0", -1},      {"spectate 0 0", 1},      {"getspectate 0", -1},      {"streamed 0 1", 0},
-        {"streamed 1 0", 0},        {"streamed 0 7", 0},      {"streamed 7 0", 0},
+        {"getworld 0", 1},       {"world 0 -5", 1},      {"getworld 0", 1},      {"world 0 12", 1},
+        {"getworld 0", 12},      {"secondary 0 40", 1},  {"getsecondary 0", 40}, {"getprivate 0", 10000},
+        {"getprivate 1", 10001}, {"inworld 0 0", 1},     {"inworld 0 12", 1},    {"inworld 0 40", 1},
+        {"inworld 0 10000", 1},  {"inworld 0 10001", 0}, {"inworld 0 1", 0},     {"world 0 1", 1},
+        {"world 7 3", 0},        {"getworld 7", 0},      {"secondary 7 3", 0},   {"getsecondary 7", 0},
+        {"getprivate 7", 0},     {"inworld 7 0", 0},     {"getspectate 7", 0},   {"spectate 7 0", 0},
+        {"getspectate 0", -1},   {"spectate 0 0", 1},    {"getspectate 0", -1},  {"streamed 0 1", 0},
+        {"streamed 1 0", 0},     {"streamed 0 7", 0},    {"streamed 7 0", 0},
     };
     for (const SSlotCase& c : cases)
         EXPECT_EQ(RunOne(c.szCommand), c.nResult) << c.szCommand;

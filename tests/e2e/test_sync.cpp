@@ -21,7 +21,7 @@ TEST_F(SyncTest, OnFootSyncReachesViewersOnceAPassWithTheServersValues)
     CGameClient beta;
     uint32_t nWeaponSequence = 0;
     ASSERT_NO_FATAL_FAILURE(SpawnPair(alpha, beta, &nWeaponSequence));
-    CGameClient gamma;  // joined, not spawned: he sees nobody
+    CGameClient gamma; // joined, not spawned: he sees nobody
     ASSERT_TRUE(gamma.Join(m_nPort, "Gamma"));
     GameMessages(gamma);
     GameMessages(beta);
@@ -29,9 +29,9 @@ TEST_F(SyncTest, OnFootSyncReachesViewersOnceAPassWithTheServersValues)
     // A burst: the server keeps only the last state of a tick for the relay.
     constexpr int BURST = 10;
     OnFootSyncData record = StandingRecord();
-    record.m_vecPosition.z = 25000.0f;  // above the world
+    record.m_vecPosition.z = 25000.0f; // above the world
     record.m_nHealth = 70;
-    record.m_nWeapon = 22;  // a weapon the server never gave him, no ammo
+    record.m_nWeapon = 22; // a weapon the server never gave him, no ammo
     record.m_nAmmo = 0;
     for (int i = 0; i < BURST; i++)
     {
@@ -48,12 +48,12 @@ TEST_F(SyncTest, OnFootSyncReachesViewersOnceAPassWithTheServersValues)
     EXPECT_EQ(last.record.m_vecPosition.x, -657.0f);
     EXPECT_EQ(last.record.m_vecPosition.z, 20000.0f);
     EXPECT_EQ(last.record.m_nHealth, 70);
-    EXPECT_EQ(last.record.m_nWeapon, 0);  // back to his fists
+    EXPECT_EQ(last.record.m_nWeapon, 0); // back to his fists
     EXPECT_EQ(last.record.m_nAmmo, 0);
 
     EXPECT_TRUE(Only(GameMessages(alpha), 147).empty()) << "the sender got his own relay";
     EXPECT_TRUE(Only(GameMessages(gamma), 147).empty()) << "a player who does not see him got it";
-    EXPECT_EQ(CountEvent("OnPlayerUpdate 0 0"), static_cast<size_t>(BURST) + 1);  // the spawn, then the burst
+    EXPECT_EQ(CountEvent("OnPlayerUpdate 0 0"), static_cast<size_t>(BURST) + 1); // the spawn, then the burst
 }
 
 TEST_F(SyncTest, KeyBit0x200PassesOnlyWithItsOption)
@@ -62,7 +62,7 @@ TEST_F(SyncTest, KeyBit0x200PassesOnlyWithItsOption)
     {
         const char* szScript;
         uint16_t nRelayed;
-        size_t nKeyEvents;  // for two identical reports
+        size_t nKeyEvents; // for two identical reports
     } cases[] = {
         {"", 0x0201, 1},
         {"spawn_option6 0", 0x0001, 2},
@@ -84,8 +84,7 @@ TEST_F(SyncTest, KeyBit0x200PassesOnlyWithItsOption)
         EXPECT_EQ(ReadOnFootRelay(first.back()).record.m_nKeys, c.nRelayed);
         EXPECT_TRUE(WaitForEvent("OnPlayerKeysChanged 0 0 513"));
         usleep(SETTLE_MS * 1000);
-        EXPECT_EQ(CountEvent("OnPlayerKeysChanged 0 0 513") + CountEvent("OnPlayerKeysChanged 0 1 513"),
-                  c.nKeyEvents);
+        EXPECT_EQ(CountEvent("OnPlayerKeysChanged 0 0 513") + CountEvent("OnPlayerKeysChanged 0 1 513"), c.nKeyEvents);
         TearDown();
     }
 }

@@ -110,7 +110,8 @@ protected:
         {
             std::error_code ec;
             std::filesystem::copy_file(std::filesystem::path(ORVX_TEST_PLUGIN_DIR) / (std::string(szName) + ".so"),
-                                       std::filesystem::path(m_Server.Dir()) / "plugins" / (std::string(szName) + ".so"),
+                                       std::filesystem::path(m_Server.Dir()) / "plugins" /
+                                           (std::string(szName) + ".so"),
                                        std::filesystem::copy_options::overwrite_existing, ec);
             ASSERT_FALSE(ec) << szName << ": " << ec.message();
         }

@@ -24,7 +24,7 @@ protected:
 struct SHandlerCase
 {
     const char* szName;
-    std::vector<uint8_t> message;  // ID byte and the whole payload
+    std::vector<uint8_t> message; // ID byte and the whole payload
     // What the whole message does: a recorder line, or a message ID that
     // Alpha (the sender) or Beta receives; all empty when nothing exists
     // for it to act on.

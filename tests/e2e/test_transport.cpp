@@ -56,7 +56,8 @@ std::vector<SCraftedCase> CraftedCases()
     constexpr uint8_t NAK = CRawDatagram::VALID | CRawDatagram::NAK;
     const auto huge = [](int) { return std::make_pair(0u, 0xFFFFFEu); };
     // Ascending and overlapping, each just inside the width a range may have.
-    const auto wide = [](int i) { return std::make_pair(static_cast<uint32_t>(i), static_cast<uint32_t>(i) + 0xFFFEu); };
+    const auto wide = [](int i)
+    { return std::make_pair(static_cast<uint32_t>(i), static_cast<uint32_t>(i) + 0xFFFEu); };
     return {
         {"AckOfHugeRanges", {CRawDatagram::RangeList(ACK, MakeRanges(200, huge))}, 1},
         {"NakOfHugeRanges", {CRawDatagram::RangeList(NAK, MakeRanges(200, huge))}, 1},

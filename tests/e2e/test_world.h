@@ -161,10 +161,12 @@ protected:
     {
         const std::string strId = std::to_string(nPlayer);
         EXPECT_EQ(Command("SetPlayerPosition " + strId + " " + FAR_AWAY), "1");
-        EXPECT_TRUE(WaitFor([&] {
-            return Command("IsPlayerStreamedForPlayer 0 " + strId) == "0" &&
-                   Command("IsPlayerStreamedForPlayer " + strId + " 0") == "0";
-        }));
+        EXPECT_TRUE(WaitFor(
+            [&]
+            {
+                return Command("IsPlayerStreamedForPlayer 0 " + strId) == "0" &&
+                       Command("IsPlayerStreamedForPlayer " + strId + " 0") == "0";
+            }));
         Drain();
     }
 };

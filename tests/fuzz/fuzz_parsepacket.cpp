@@ -27,7 +27,8 @@ void CheckHandler(int nPlayerId, int nMessageId, const unsigned char* pData, int
 
 CNetServer* Server()
 {
-    static CNetServer* pServer = [] {
+    static CNetServer* pServer = []
+    {
         CNetServer* p = new CNetServer();
         for (int nId = Protocol::FIRST_GAME_MESSAGE_ID; nId <= Protocol::LAST_HANDLED_MESSAGE_ID; nId++)
             p->RegisterHandler(nId, CheckHandler);

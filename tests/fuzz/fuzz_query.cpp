@@ -90,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t nSize)
     const int nLength = static_cast<int>(nSize - 1);
 
     CQuerySnapshot& snapshot = pResponder->GetSnapshot();
-    snapshot.SetServerInfo("04rel002-and-more", (pData[0] & 0x80) != 0, 100, "An Orvex server with a long name",
-                           "Mode", "");
+    snapshot.SetServerInfo("04rel002-and-more", (pData[0] & 0x80) != 0, 100, "An Orvex server with a long name", "Mode",
+                           "");
     PublishPlayers(snapshot, nPlayers);
 
     int nReply = -1;

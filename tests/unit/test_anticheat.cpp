@@ -25,12 +25,9 @@ struct STrustCase
 TEST(AntiCheat, TrustComesWithTheAcknowledgementOrAfterTheGrace)
 {
     const STrustCase cases[] = {
-        {"NothingIssuedYet", 0, 0, 0, 100, true},
-        {"IssuedNotAcknowledged", 7, 1000, 6, 1100, false},
-        {"Acknowledged", 7, 1000, 7, 1100, true},
-        {"AcknowledgedLaterNumber", 7, 1000, 9, 1100, true},
-        {"GraceNotYetOver", 7, 1000, 6, 4000, false},
-        {"GraceOver", 7, 1000, 6, 4001, true},
+        {"NothingIssuedYet", 0, 0, 0, 100, true},     {"IssuedNotAcknowledged", 7, 1000, 6, 1100, false},
+        {"Acknowledged", 7, 1000, 7, 1100, true},     {"AcknowledgedLaterNumber", 7, 1000, 9, 1100, true},
+        {"GraceNotYetOver", 7, 1000, 6, 4000, false}, {"GraceOver", 7, 1000, 6, 4001, true},
     };
     for (const STrustCase& c : cases)
     {
@@ -80,12 +77,9 @@ struct SStatCase
 TEST(AntiCheat, HealthAndArmourAreNeverRaisedByTheClient)
 {
     const SStatCase cases[] = {
-        {"TrustedLower", 100, 60, true, true, 60, false},
-        {"TrustedEqual", 100, 100, true, true, 100, false},
-        {"TrustedRaise", 50, 80, true, true, 50, true},
-        {"TrustedRaiseSwitchOff", 50, 80, true, false, 50, false},
-        {"UntrustedLower", 50, 20, false, true, 50, false},
-        {"UntrustedRaise", 50, 80, false, true, 50, false},
+        {"TrustedLower", 100, 60, true, true, 60, false},   {"TrustedEqual", 100, 100, true, true, 100, false},
+        {"TrustedRaise", 50, 80, true, true, 50, true},     {"TrustedRaiseSwitchOff", 50, 80, true, false, 50, false},
+        {"UntrustedLower", 50, 20, false, true, 50, false}, {"UntrustedRaise", 50, 80, false, true, 50, false},
     };
     for (const SStatCase& c : cases)
     {
@@ -145,8 +139,7 @@ TEST(AntiCheat, WeaponReportsAgainstTheSlotTable)
         {"EmptiedSlotLosesItsWeapon", {{5, {22, 0}}}, 22, 5, true, EWeaponViolation::ACQUIRED, 0, 0, 0, 5, {0, 0}},
         {"Weapon34AnyAmmo", {}, 34, 9999, true, EWeaponViolation::NONE, 9, 34, 9999, 9, {34, 9999}},
         {"Weapon34Untrusted", {}, 34, 7, false, EWeaponViolation::NONE, 9, 34, 7, 9, {34, 7}},
-        {"UntrustedTakesServerValues", {{5, {23, 90}}}, 22, 500, false, EWeaponViolation::NONE, 5, 23, 90, 5,
-         {23, 90}},
+        {"UntrustedTakesServerValues", {{5, {23, 90}}}, 22, 500, false, EWeaponViolation::NONE, 5, 23, 90, 5, {23, 90}},
         {"NotAWeapon", {{0, {1, 3}}}, 35, 10, true, EWeaponViolation::NONE, 0, 1, 3, 0, {1, 3}},
         {"UnregisteredCustomWeapon", {}, 150, 10, true, EWeaponViolation::NONE, 0, 0, 0, 0, {0, 0}},
     };

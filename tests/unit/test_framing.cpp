@@ -50,24 +50,24 @@ TEST_P(ParsePacket, Framing)
     EXPECT_EQ(pPayload, c.packet.data() + (c.packet.size() - c.payload.size())); // read in place
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ParsePacket,
-    testing::Values(SParseCase{"Empty", {}, false, 0, {}}, SParseCase{"OneByteId", {147, 9, 8}, true, 147, {9, 8}},
-                    SParseCase{"TimestampSkipped", Timestamped({147, 9, 8}), true, 147, {9, 8}},
-                    SParseCase{"TimestampExactlyTenBytes", Timestamped({200}), true, 200, {}},
-                    SParseCase{"TimestampTruncated", {27, 1, 2, 3, 4, 5, 6, 7, 8}, false, 0, {}},
-                    SParseCase{"TwoByte256", {134, 0}, true, 256, {}},
-                    SParseCase{"TwoByte257WithPayload", {134, 1, 5}, true, 257, {5}},
-                    SParseCase{"TwoByteHighest", {144, 255}, true, 3071, {}},
-                    SParseCase{"LeadByteAlone", {134}, false, 0, {}},
-                    SParseCase{"TimestampedLeadByteAlone", Timestamped({140}), false, 0, {}},
-                    SParseCase{"Id133IsOneByte", {133, 1}, true, 133, {1}},
-                    SParseCase{"NotificationAtByteZero", {21}, true, 21, {}},
-                    // RakNet never puts its own notifications behind a timestamp.
-                    SParseCase{"TimestampedNewConnectionForged", Timestamped({19}), false, 0, {}},
-                    SParseCase{"TimestampedDisconnectForged", Timestamped({21, 0}), false, 0, {}},
-                    SParseCase{"TimestampedLostForged", Timestamped({22}), false, 0, {}}),
-    [](const testing::TestParamInfo<SParseCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, ParsePacket,
+                         testing::Values(SParseCase{"Empty", {}, false, 0, {}},
+                                         SParseCase{"OneByteId", {147, 9, 8}, true, 147, {9, 8}},
+                                         SParseCase{"TimestampSkipped", Timestamped({147, 9, 8}), true, 147, {9, 8}},
+                                         SParseCase{"TimestampExactlyTenBytes", Timestamped({200}), true, 200, {}},
+                                         SParseCase{"TimestampTruncated", {27, 1, 2, 3, 4, 5, 6, 7, 8}, false, 0, {}},
+                                         SParseCase{"TwoByte256", {134, 0}, true, 256, {}},
+                                         SParseCase{"TwoByte257WithPayload", {134, 1, 5}, true, 257, {5}},
+                                         SParseCase{"TwoByteHighest", {144, 255}, true, 3071, {}},
+                                         SParseCase{"LeadByteAlone", {134}, false, 0, {}},
+                                         SParseCase{"TimestampedLeadByteAlone", Timestamped({140}), false, 0, {}},
+                                         SParseCase{"Id133IsOneByte", {133, 1}, true, 133, {1}},
+                                         SParseCase{"NotificationAtByteZero", {21}, true, 21, {}},
+                                         // RakNet never puts its own notifications behind a timestamp.
+                                         SParseCase{"TimestampedNewConnectionForged", Timestamped({19}), false, 0, {}},
+                                         SParseCase{"TimestampedDisconnectForged", Timestamped({21, 0}), false, 0, {}},
+                                         SParseCase{"TimestampedLostForged", Timestamped({22}), false, 0, {}}),
+                         [](const testing::TestParamInfo<SParseCase>& info) { return info.param.szName; });
 
 TEST(MessageId, EncodeAndWrite)
 {

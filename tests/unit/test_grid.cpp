@@ -208,7 +208,7 @@ TEST(Grid, HalfWidthZeroVisitsTheOneCell)
     CSpatialGrid grid;
     InitStreamerGrid(grid);
     SEntity same{1, {}}, neighbour{2, {}};
-    grid.Insert(&same, &same.node, 79, 79);     // cell (30, 25) spans 0..80
+    grid.Insert(&same, &same.node, 79, 79); // cell (30, 25) spans 0..80
     grid.Insert(&neighbour, &neighbour.node, 81, 79);
     EXPECT_EQ(Visit(grid, 1, 1, 0), std::vector<int>({1}));
 }
@@ -253,7 +253,8 @@ TEST(Grid, CallbackMayRemoveTheEntityItWasHanded)
         std::vector<int>* pIds;
     } user{&grid, &ids};
     grid.ForEachInRange(
-        [](void* pEntity, void* pUser) {
+        [](void* pEntity, void* pUser)
+        {
             SEntity* pSeen = static_cast<SEntity*>(pEntity);
             SUser* pState = static_cast<SUser*>(pUser);
             pState->pIds->push_back(pSeen->nId);

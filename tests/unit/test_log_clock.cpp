@@ -47,12 +47,14 @@ TEST(Log, LongLinesAreCutTo511Characters)
     const std::string strLong(700, 'a');
     for (int nWhich = 0; nWhich < 2; nWhich++)
     {
-        const auto [strConsole, strFile] = CaptureLog([&] {
-            if (nWhich == 0)
-                LogPrint("%s", strLong.c_str());
-            else
-                LogMessage("%s", strLong.c_str());
-        });
+        const auto [strConsole, strFile] = CaptureLog(
+            [&]
+            {
+                if (nWhich == 0)
+                    LogPrint("%s", strLong.c_str());
+                else
+                    LogMessage("%s", strLong.c_str());
+            });
         EXPECT_EQ(strConsole, std::string(511, 'a') + "\n");
         EXPECT_EQ(strFile, std::string(511, 'a') + "\n");
     }
@@ -81,11 +83,9 @@ TEST(Clock, TimerTestsAreWrapSafe)
         uint32_t nStart, nInterval, nNow;
         bool bPassed;
     } cases[] = {
-        {1000, 500, 1500, true},
-        {1000, 500, 1499, false},
-        {0xFFFFFF00u, 0x200, 0x100, true},  // the clock wrapped in between
-        {0xFFFFFF00u, 0x200, 0xFF, false},
-        {0xFFFFFF00u, 0x100, 0xFFFFFFFFu, false},
+        {1000, 500, 1500, true},           {1000, 500, 1499, false},
+        {0xFFFFFF00u, 0x200, 0x100, true}, // the clock wrapped in between
+        {0xFFFFFF00u, 0x200, 0xFF, false}, {0xFFFFFF00u, 0x100, 0xFFFFFFFFu, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(HasIntervalPassed(c.nStart, c.nInterval, c.nNow), c.bPassed) << c.nStart << "+" << c.nInterval;

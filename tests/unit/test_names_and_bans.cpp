@@ -21,7 +21,9 @@ TEST(PlayerNames, LengthRulesAndRewriting)
         {"Tom Smith", true, "Tom_Smith"},
         {"a,b_c", true, "a_b_c"},
         {"!()*+-.=[]^09AZaz", true, "!()*+-.=[]^09AZaz"},
-        {"\xC3\x9C" "ber", true, "__ber"}, // a two-byte UTF-8 letter becomes two underscores
+        {"\xC3\x9C"
+         "ber",
+         true, "__ber"}, // a two-byte UTF-8 letter becomes two underscores
         {"tab\there~", true, "tab_here_"},
     };
     for (const auto& c : cases)

@@ -51,11 +51,20 @@ TEST(DeathLines, WithoutAKillerTheFirstMatchingRuleWins)
         int32_t nBodyPart;
         const char* szEnding;
     } cases[] = {
-        {43, 3, "drowned"},         {50, 0, "drowned"},          {70, 0, "committed suicide"},
-        {41, 0, "exploded"},        {51, 7, "exploded"},         {39, 7, "died in a car crash"},
-        {39, 3, "fell to death"},   {40, 7, "fell to death"},    {44, 0, "fell to death"},
-        {31, 0, "burned to death"}, {14, 0, "choked to death"},  {25, 6, "died for some reason"},
-        {200, 0, "died for some reason"}, {-5, 0, "died for some reason"},
+        {43, 3, "drowned"},
+        {50, 0, "drowned"},
+        {70, 0, "committed suicide"},
+        {41, 0, "exploded"},
+        {51, 7, "exploded"},
+        {39, 7, "died in a car crash"},
+        {39, 3, "fell to death"},
+        {40, 7, "fell to death"},
+        {44, 0, "fell to death"},
+        {31, 0, "burned to death"},
+        {14, 0, "choked to death"},
+        {25, 6, "died for some reason"},
+        {200, 0, "died for some reason"},
+        {-5, 0, "died for some reason"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DeathLine(VICTIM, nullptr, c.nReason, c.nBodyPart),
@@ -73,18 +82,17 @@ TEST(DeathLines, TheColourTopByteIsLeftOut)
 
 TEST(NameTables, BodyPartsAndWeapons)
 {
-    const std::pair<int, const char*> bodyParts[] = {{0, "to body"},         {1, "to torso"},   {2, "to left arm"},
-                                                     {3, "to right arm"},    {4, "to left leg"}, {5, "to right leg"},
-                                                     {6, "to head"},         {7, "hitting his car"},
-                                                     {8, "unknown"},         {-1, "unknown"}};
+    const std::pair<int, const char*> bodyParts[] = {
+        {0, "to body"},      {1, "to torso"}, {2, "to left arm"},     {3, "to right arm"}, {4, "to left leg"},
+        {5, "to right leg"}, {6, "to head"},  {7, "hitting his car"}, {8, "unknown"},      {-1, "unknown"}};
     for (const auto& [nIndex, szName] : bodyParts)
         EXPECT_STREQ(GetBodyPartName(nIndex), szName) << nIndex;
 
     const std::pair<int, const char*> weapons[] = {
-        {0, "fists"},          {12, "a grenade"},  {16, "a rocket"},      {30, "a rocket"}, {34, "a detonator"},
-        {36, "a camera"},      {37, "unknown"},    {39, "a car"},         {40, "a car"},    {43, "water"},
-        {44, "collision"},     {45, "unknown"},    {50, "water"},         {51, "collision"}, {60, "helicopter blades"},
-        {68, "unknown"},       {69, "nothing"},    {70, "unknown"},       {-1, "unknown"},
+        {0, "fists"},      {12, "a grenade"}, {16, "a rocket"}, {30, "a rocket"},  {34, "a detonator"},
+        {36, "a camera"},  {37, "unknown"},   {39, "a car"},    {40, "a car"},     {43, "water"},
+        {44, "collision"}, {45, "unknown"},   {50, "water"},    {51, "collision"}, {60, "helicopter blades"},
+        {68, "unknown"},   {69, "nothing"},   {70, "unknown"},  {-1, "unknown"},
     };
     for (const auto& [nIndex, szName] : weapons)
         EXPECT_STREQ(CServer::GetWeaponName(nIndex), szName) << nIndex;
@@ -100,9 +108,8 @@ TEST(NameTables, BodyPartsAndWeapons)
 TEST(PlayerValues, AmmunitionIsClampedInWideArithmetic)
 {
     const std::pair<int64_t, uint16_t> cases[] = {
-        {0, 0},         {30, 30},       {50000, 50000},
-        {50001, 50000}, {60000, 50000}, {int64_t(INT32_MAX) + 50000, 50000},
-        {-1, 0},        {INT32_MIN, 0},
+        {0, 0},  {30, 30},       {50000, 50000}, {50001, 50000}, {60000, 50000}, {int64_t(INT32_MAX) + 50000, 50000},
+        {-1, 0}, {INT32_MIN, 0},
     };
     for (const auto& [nAmmo, nStored] : cases)
         EXPECT_EQ(PlayerLife::ClampAmmo(nAmmo), nStored) << nAmmo;

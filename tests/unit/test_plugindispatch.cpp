@@ -102,6 +102,7 @@ template <int N, auto pSlot> void Install(PluginCallbackTable& table, const char
     table.*pSlot = &TRecorder<N, pSlot, TFn>::Call;
 }
 
+// clang-format off
 #define EACH_CALLBACK(X)                                                                                               \
     X(OnServerInitialise) X(OnServerShutdown) X(OnServerFrame) X(OnPlayerJoined) X(OnPlayerLeft)                       \
     X(OnPlayerClientFlagSet) X(OnPlayerClientFlagCleared) X(OnPlayerClassRequest) X(OnPlayerSpawnRequest)              \
@@ -113,6 +114,7 @@ template <int N, auto pSlot> void Install(PluginCallbackTable& table, const char
     X(OnPluginCommand) X(OnConnectionAttempt) X(OnEntityPoolChange) X(OnKeyBindPressed) X(OnKeyBindReleased)           \
     X(OnPlayerAwayChanged) X(OnPlayerSpectate) X(OnClientData) X(OnPerformanceReport) X(OnCheckpointEntered)           \
     X(OnCheckpointLeft) X(OnSphereEntered) X(OnSphereLeft)
+// clang-format on
 
 int CountFilledSlots(const PluginCallbackTable& table)
 {
@@ -123,8 +125,8 @@ int CountFilledSlots(const PluginCallbackTable& table)
     return nFilled;
 }
 
-template <int N> int32_t FakeEntry(ServerFunctionTable* pFunctions, PluginCallbackTable* pCallbacks,
-                                   PluginRecord* pRecord)
+template <int N>
+int32_t FakeEntry(ServerFunctionTable* pFunctions, PluginCallbackTable* pCallbacks, PluginRecord* pRecord)
 {
     SEntrySeen& seen = g_aEntrySeen[N];
     seen.nCount = pFunctions->GetPluginCount();
@@ -430,19 +432,18 @@ int32_t ChatDispatch(CPluginManager& m)
     return m.Dispatch<&PluginCallbackTable::OnPlayerChat>(LockEach(pPlayer), 4, "hi");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PluginResults,
-    testing::Values(SResultCase{"NoPluginInitialise", Initialise, {}, 1, 0},
-                    SResultCase{"NoPluginConnection", ConnectionAttempt, {}, 1, 0},
-                    SResultCase{"NoPluginChat", ChatDispatch, {}, 1, 0},
-                    SResultCase{"AllAgreeConnection", ConnectionAttempt, {1, 1, 1}, 1, 3},
-                    SResultCase{"AnyNonZeroAgrees", ConnectionAttempt, {5, -1, 1}, 1, 3},
-                    SResultCase{"MiddleRefusesConnection", ConnectionAttempt, {1, 0, 1}, 0, 3},
-                    SResultCase{"FirstRefusesChat", ChatDispatch, {0, 1, 1}, 0, 3},
-                    SResultCase{"MiddleRefusesInitialise", Initialise, {1, 0, 1}, 0, 2},
-                    SResultCase{"AllAgreeInitialise", Initialise, {1, 1, 1}, 1, 3},
-                    SResultCase{"PluginCommandIgnoresRefusals", PluginCommand, {0, 0, 0}, 1, 3}),
-    [](const testing::TestParamInfo<SResultCase>& info) { return info.param.szName; });
+INSTANTIATE_TEST_SUITE_P(Table, PluginResults,
+                         testing::Values(SResultCase{"NoPluginInitialise", Initialise, {}, 1, 0},
+                                         SResultCase{"NoPluginConnection", ConnectionAttempt, {}, 1, 0},
+                                         SResultCase{"NoPluginChat", ChatDispatch, {}, 1, 0},
+                                         SResultCase{"AllAgreeConnection", ConnectionAttempt, {1, 1, 1}, 1, 3},
+                                         SResultCase{"AnyNonZeroAgrees", ConnectionAttempt, {5, -1, 1}, 1, 3},
+                                         SResultCase{"MiddleRefusesConnection", ConnectionAttempt, {1, 0, 1}, 0, 3},
+                                         SResultCase{"FirstRefusesChat", ChatDispatch, {0, 1, 1}, 0, 3},
+                                         SResultCase{"MiddleRefusesInitialise", Initialise, {1, 0, 1}, 0, 2},
+                                         SResultCase{"AllAgreeInitialise", Initialise, {1, 1, 1}, 1, 3},
+                                         SResultCase{"PluginCommandIgnoresRefusals", PluginCommand, {0, 0, 0}, 1, 3}),
+                         [](const testing::TestParamInfo<SResultCase>& info) { return info.param.szName; });
 
 // Lock rules: plugin 0 deletes an entity of the event (or an entity is
 // already waiting for someone else's lock) and the dispatch goes on to
@@ -632,7 +633,10 @@ CSpherePool g_testSpheres;
 class CTestObject : public CObject
 {
 public:
-    explicit CTestObject(int nId) : CObject(g_testObjectSlots, nId, nullptr, 7, 0, 255, 0.0f, 0.0f, 0.0f) { g_liveEntities.insert(this); }
+    explicit CTestObject(int nId) : CObject(g_testObjectSlots, nId, nullptr, 7, 0, 255, 0.0f, 0.0f, 0.0f)
+    {
+        g_liveEntities.insert(this);
+    }
     ~CTestObject() override
     {
         g_liveEntities.erase(this);

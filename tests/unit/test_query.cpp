@@ -121,10 +121,12 @@ Bytes Build(const CQuerySnapshot& snapshot, const Bytes& request)
 {
     Bytes reply(Query::MAX_REPLY_SIZE);
     int nLength = -1;
-    const bool bRead = snapshot.Read([&](const SQueryData& data) {
-        nLength = BuildQueryReply(data, request.empty() ? nullptr : request.data(), static_cast<int>(request.size()),
-                                  reply.data());
-    });
+    const bool bRead = snapshot.Read(
+        [&](const SQueryData& data)
+        {
+            nLength = BuildQueryReply(data, request.empty() ? nullptr : request.data(),
+                                      static_cast<int>(request.size()), reply.data());
+        });
     EXPECT_TRUE(bRead);
     EXPECT_GE(nLength, 0);
     reply.resize(static_cast<size_t>(nLength < 0 ? 0 : nLength));
@@ -195,36 +197,35 @@ TEST_P(QueryReply, MatchesByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, QueryReply,
-    testing::Values(
-        SReplyCase{"InfoDefaultsIs68Bytes", SServer{}, Request('i'),
-                   InfoReply(Request('i'), "04rel002", 0, 0, 50, "Orvex Server", "Default", "Lumen Bay")},
-        SReplyCase{"InfoIgnoresTrailingBytes", SServer{}, Request('i', "trailing"),
-                   InfoReply(Request('i'), "04rel002", 0, 0, 50, "Orvex Server", "Default", "Lumen Bay")},
-        SReplyCase{"InfoPasswordFlag", WithPassword(), Request('i'),
-                   InfoReply(Request('i'), "04rel002", 1, 0, 50, "Orvex Server", "Default", "Lumen Bay")},
-        SReplyCase{"InfoTextsCut", WithLongTexts(), Request('i'),
-                   InfoReply(Request('i'), "0123456789a", 0, 0, 50, std::string(127, 'n'), std::string(127, 'm'),
-                             "")},
-        SReplyCase{"InfoCountsPlayers", WithPlayers({"Ann", "Bo"}), Request('i'),
-                   InfoReply(Request('i'), "04rel002", 0, 2, 50, "Orvex Server", "Default", "Lumen Bay")},
-        SReplyCase{"PlayersNoneIs13Bytes", SServer{}, Request('c'), PlayersReply(Request('c'), {})},
-        SReplyCase{"PlayersInSlotOrder", WithPlayers({"Zed", "Anna", "Mo"}), Request('c', "xyz"),
-                   PlayersReply(Request('c'), {"Zed", "Anna", "Mo"})},
-        SReplyCase{"PlayersFullServer", WithPlayers(NumberedNames(100, 24)), Request('c'),
-                   PlayersReply(Request('c'), NumberedNames(100, 24))},
-        SReplyCase{"PlayersBeyondHundredIgnored", WithPlayers(NumberedNames(120, 5)), Request('c'),
-                   PlayersReply(Request('c'), NumberedNames(100, 5))},
-        SReplyCase{"PlayerNamesCutAt24", WithPlayers({std::string(30, 'q')}), Request('c'),
-                   PlayersReply(Request('c'), {std::string(24, 'q')})},
-        SReplyCase{"PingOf15Echoed", SServer{}, Request('p', "\x01\x02\x03\xff"),
-                   PingReply(Request('p', "\x01\x02\x03\xff"))},
-        SReplyCase{"PingOf14Ignored", SServer{}, Request('p', "abc"), {}},
-        SReplyCase{"PingOf16Ignored", SServer{}, Request('p', "abcde"), {}},
-        SReplyCase{"LowerCaseMagicIgnored", SServer{}, Request('i', "", "orvx"), {}},
-        SReplyCase{"OtherMagicIgnored", SServer{}, Request('i', "", "ORVY"), {}},
-        SReplyCase{"TenBytesIgnored", SServer{}, Truncated(Request('i'), 10), {}},
-        SReplyCase{"UnknownOperationIgnored", SServer{}, Request('x'), {}},
-        SReplyCase{"EmptyIgnored", SServer{}, Bytes{}, {}}),
+    testing::Values(SReplyCase{"InfoDefaultsIs68Bytes", SServer{}, Request('i'),
+                               InfoReply(Request('i'), "04rel002", 0, 0, 50, "Orvex Server", "Default", "Lumen Bay")},
+                    SReplyCase{"InfoIgnoresTrailingBytes", SServer{}, Request('i', "trailing"),
+                               InfoReply(Request('i'), "04rel002", 0, 0, 50, "Orvex Server", "Default", "Lumen Bay")},
+                    SReplyCase{"InfoPasswordFlag", WithPassword(), Request('i'),
+                               InfoReply(Request('i'), "04rel002", 1, 0, 50, "Orvex Server", "Default", "Lumen Bay")},
+                    SReplyCase{"InfoTextsCut", WithLongTexts(), Request('i'),
+                               InfoReply(Request('i'), "0123456789a", 0, 0, 50, std::string(127, 'n'),
+                                         std::string(127, 'm'), "")},
+                    SReplyCase{"InfoCountsPlayers", WithPlayers({"Ann", "Bo"}), Request('i'),
+                               InfoReply(Request('i'), "04rel002", 0, 2, 50, "Orvex Server", "Default", "Lumen Bay")},
+                    SReplyCase{"PlayersNoneIs13Bytes", SServer{}, Request('c'), PlayersReply(Request('c'), {})},
+                    SReplyCase{"PlayersInSlotOrder", WithPlayers({"Zed", "Anna", "Mo"}), Request('c', "xyz"),
+                               PlayersReply(Request('c'), {"Zed", "Anna", "Mo"})},
+                    SReplyCase{"PlayersFullServer", WithPlayers(NumberedNames(100, 24)), Request('c'),
+                               PlayersReply(Request('c'), NumberedNames(100, 24))},
+                    SReplyCase{"PlayersBeyondHundredIgnored", WithPlayers(NumberedNames(120, 5)), Request('c'),
+                               PlayersReply(Request('c'), NumberedNames(100, 5))},
+                    SReplyCase{"PlayerNamesCutAt24", WithPlayers({std::string(30, 'q')}), Request('c'),
+                               PlayersReply(Request('c'), {std::string(24, 'q')})},
+                    SReplyCase{"PingOf15Echoed", SServer{}, Request('p', "\x01\x02\x03\xff"),
+                               PingReply(Request('p', "\x01\x02\x03\xff"))},
+                    SReplyCase{"PingOf14Ignored", SServer{}, Request('p', "abc"), {}},
+                    SReplyCase{"PingOf16Ignored", SServer{}, Request('p', "abcde"), {}},
+                    SReplyCase{"LowerCaseMagicIgnored", SServer{}, Request('i', "", "orvx"), {}},
+                    SReplyCase{"OtherMagicIgnored", SServer{}, Request('i', "", "ORVY"), {}},
+                    SReplyCase{"TenBytesIgnored", SServer{}, Truncated(Request('i'), 10), {}},
+                    SReplyCase{"UnknownOperationIgnored", SServer{}, Request('x'), {}},
+                    SReplyCase{"EmptyIgnored", SServer{}, Bytes{}, {}}),
     [](const testing::TestParamInfo<SReplyCase>& info) { return info.param.szName; });
 
 TEST(QueryReply, DefaultInfoLayout)

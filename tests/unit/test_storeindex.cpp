@@ -360,8 +360,12 @@ TEST(StoreIndex, TrailingSeparatorsAreDroppedFromTheRoot)
         const char* szGiven;
         const char* szExpected;
     } aCases[] = {
-        {"./store", "./store"}, {"./store/", "./store"}, {"./store///", "./store"},
-        {"./store\\/\\", "./store"}, {"/", ""}, {"", ""},
+        {"./store", "./store"},
+        {"./store/", "./store"},
+        {"./store///", "./store"},
+        {"./store\\/\\", "./store"},
+        {"/", ""},
+        {"", ""},
     };
     for (const auto& c : aCases)
     {

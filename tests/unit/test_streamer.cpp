@@ -142,8 +142,7 @@ TEST_P(VehicleOutRefusal, WhileTheViewerSeesAnOccupant)
 
 INSTANTIATE_TEST_SUITE_P(Seats, VehicleOutRefusal, testing::Values(0, 1, 8),
                          [](const testing::TestParamInfo<int>& info) {
-                             return info.param == 0 ? std::string("Driver")
-                                                    : "Passenger" + std::to_string(info.param);
+                             return info.param == 0 ? std::string("Driver") : "Passenger" + std::to_string(info.param);
                          });
 
 TEST_F(StreamerTest, SeatedPlayerStreamsInOnlyForViewersWhoHaveHisVehicle)
@@ -335,8 +334,8 @@ struct SVehicleCase
 {
     const char* szName;
     float fFirst;
-    float fThen;     // 0: no second step
-    int nHolder;     // 0: nobody, 1: a driver the player sees, 2: the player himself is seated
+    float fThen; // 0: no second step
+    int nHolder; // 0: nobody, 1: a driver the player sees, 2: the player himself is seated
     bool bStreamedAfter;
 };
 
@@ -458,10 +457,10 @@ TEST_F(StreamerTest, SeatedPlayerMovedToAnotherWorldLeavesTheSeatAndLosesTheVehi
 TEST_F(StreamerTest, DeadSpectatorSeesWhatIsNearHisTargetOneWay)
 {
     CTestPlayer* pSpectator = W().AddPlayer(0, false, At(-3000));
-    W().AddPlayer(1, true, At(1000));          // the target
-    W().AddPlayer(2, true, At(1300));          // near the target
-    W().AddPlayer(3, false, At(1100));         // near the target, not spawned
-    W().AddPlayer(4, true, At(1400));          // beyond 320 of the target
+    W().AddPlayer(1, true, At(1000));  // the target
+    W().AddPlayer(2, true, At(1300));  // near the target
+    W().AddPlayer(3, false, At(1100)); // near the target, not spawned
+    W().AddPlayer(4, true, At(1400));  // beyond 320 of the target
     W().Own(W().Add<TCheckpoints>(9, At(1200), 1, false), 2);
     W().Add<TPickups>(5, At(1100), 1, false);
     pSpectator->m_nSpectateTarget = 1;
@@ -499,7 +498,7 @@ struct SWorldRuleCase
 };
 
 const SWorldRuleCase WORLD_RULE_CASES[] = {
-    {"WorldZeroFromEverywhere", 0, true}, {"OwnWorld", 3, true},      {"SecondaryWorld", 7, true},
+    {"WorldZeroFromEverywhere", 0, true}, {"OwnWorld", 3, true},           {"SecondaryWorld", 7, true},
     {"PrivateWorld", 10004, true},        {"OthersPrivate", 10003, false}, {"AnotherWorld", 5, false},
 };
 
@@ -538,13 +537,9 @@ TEST_F(StreamerTest, OnePlayerPerTickAndOnePassPerSecond)
         int nNextPlayerAfter;
         std::vector<STestEvent> events;
     } ticks[] = {
-        {0, 0, {}},
-        {999, 0, {}},
-        {1000, 4, {In(TK_PICKUP, 3, 1)}},
-        {1005, 8, {In(TK_PICKUP, 7, 2)}},
+        {0, 0, {}},    {999, 0, {}},  {1000, 4, {In(TK_PICKUP, 3, 1)}}, {1005, 8, {In(TK_PICKUP, 7, 2)}},
         {1010, 0, {}}, // finds the end of the pass
-        {1999, 0, {}},
-        {2000, 4, {}},
+        {1999, 0, {}}, {2000, 4, {}},
     };
     int nStreamingSteps = 0;
     for (const auto& tick : ticks)
@@ -794,8 +789,8 @@ TEST_F(StreamerTest, LeaverGoesOutNewestViewerFirstAndLeavesNothingBehind)
     EXPECT_FALSE(Sees<TPlayers>(4, 1));
     S().UpdatePlayer(W().Player(1));
     // One cell, newest first: 9 was filed after 4.
-    EXPECT_EQ(Events(), std::vector<STestEvent>({In(TK_PLAYER, 1, 9), In(TK_PLAYER, 9, 1), In(TK_PLAYER, 1, 4),
-                                                 In(TK_PLAYER, 4, 1)}));
+    EXPECT_EQ(Events(), std::vector<STestEvent>(
+                            {In(TK_PLAYER, 1, 9), In(TK_PLAYER, 9, 1), In(TK_PLAYER, 1, 4), In(TK_PLAYER, 4, 1)}));
 }
 
 struct SRejoinCase
@@ -866,8 +861,8 @@ TEST_F(StreamerTest, DeathWithoutTargetStreamsEverythingOut)
     Events();
 
     W().KillPlayer(0);
-    EXPECT_EQ(Events(), std::vector<STestEvent>({Out(TK_PLAYER, 0, 1), Out(TK_PLAYER, 1, 0), Out(TK_PICKUP, 0, 3),
-                                                 Out(TK_SPHERE, 0, 3)}));
+    EXPECT_EQ(Events(), std::vector<STestEvent>(
+                            {Out(TK_PLAYER, 0, 1), Out(TK_PLAYER, 1, 0), Out(TK_PICKUP, 0, 3), Out(TK_SPHERE, 0, 3)}));
     EXPECT_EQ(S().CountListNodes<TPickups>(0), 0);
     EXPECT_EQ(S().CountListNodes<TPlayers>(0), 0);
 }
@@ -875,12 +870,12 @@ TEST_F(StreamerTest, DeathWithoutTargetStreamsEverythingOut)
 TEST_F(StreamerTest, DeathWhileSpectatingKeepsWhatIsNearTheTarget)
 {
     CTestPlayer* pDying = W().AddPlayer(0, true, At(0));
-    W().AddPlayer(1, true, At(100)); // the target
+    W().AddPlayer(1, true, At(100));  // the target
     W().AddPlayer(2, true, At(-200)); // 300 from the target
     W().AddPlayer(3, true, At(-300)); // 400 from the target
-    W().Add<TPickups>(1, At(-65));  // 165 from the target
-    W().Add<TPickups>(2, At(-75));  // 175 from the target
-    W().Add<TObjects>(1, At(-150)); // 250 from the target
+    W().Add<TPickups>(1, At(-65));    // 165 from the target
+    W().Add<TPickups>(2, At(-75));    // 175 from the target
+    W().Add<TObjects>(1, At(-150));   // 250 from the target
     W().RunPlayerPass();
     Events();
 
@@ -1048,7 +1043,8 @@ TEST_F(StreamerTest, NestedEvaluationInsideASeatReleaseDoesNotDisturbTheOuterWal
     Events();
 
     int nNested = 0;
-    W().m_OnLeaveSeat = [&](CTestPlayer* pLeaving) {
+    W().m_OnLeaveSeat = [&](CTestPlayer* pLeaving)
+    {
         nNested++;
         W().Remove<TVehicles>(4);
         W().Remove<TVehicles>(3);
@@ -1213,9 +1209,9 @@ struct SCandidateCase
 {
     const char* szName;
     int nSyncType;
-    float afDistance[2];    // of players 0 and 1; 0: absent
+    float afDistance[2]; // of players 0 and 1; 0: absent
     bool abStreamed[2];
-    int nExpectPlayer;      // -1: no offer at all
+    int nExpectPlayer; // -1: no offer at all
     float fExpectDistance;
 };
 
@@ -1287,8 +1283,8 @@ TEST_F(StreamerTest, AddingAKeyTellsEveryConnectionOnce)
 TEST_F(StreamerTest, KeysAreCutToSixteenBitsPerValue)
 {
     S().AddWorldKey(0, 0, 0, 0);
-    S().AddWorldKey(65536, 0, 0, 0);   // the same key
-    S().AddWorldKey(70000, 1, 2, 3);   // 70000 is 4464
+    S().AddWorldKey(65536, 0, 0, 0); // the same key
+    S().AddWorldKey(70000, 1, 2, 3); // 70000 is 4464
     S().RemoveWorldKey(4464, 65537, 2, 3);
     ASSERT_EQ(W().m_Messages.size(), 3u);
     EXPECT_EQ(W().m_Messages[1].bytes, KeyMessage(0, {Streaming::PackWorldKey(4464, 1, 2, 3)}));

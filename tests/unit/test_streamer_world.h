@@ -31,10 +31,10 @@ enum ETestEventType
 {
     EV_IN,
     EV_OUT,
-    EV_LEAVE_SEAT,     // nViewer left the seat of nEntity
-    EV_REASSIGN_SYNC,  // nEntity's sync handed over
-    EV_CLEAR_SYNC,     // nEntity lost its controller
-    EV_OFFER_SYNC      // nEntity offered to nViewer at fDistance
+    EV_LEAVE_SEAT,    // nViewer left the seat of nEntity
+    EV_REASSIGN_SYNC, // nEntity's sync handed over
+    EV_CLEAR_SYNC,    // nEntity lost its controller
+    EV_OFFER_SYNC     // nEntity offered to nViewer at fDistance
 };
 
 struct STestEvent

@@ -14,8 +14,7 @@ namespace
 {
 using Bytes = std::vector<unsigned char>;
 
-template <class T>
-Bytes ToWire(const T& record)
+template <class T> Bytes ToWire(const T& record)
 {
     RakNet::BitStream stream;
     stream.Write(record);
@@ -23,8 +22,7 @@ Bytes ToWire(const T& record)
     return Bytes(pData, pData + stream.GetNumberOfBytesUsed());
 }
 
-template <class T>
-bool FromWire(const Bytes& wire, T& record)
+template <class T> bool FromWire(const Bytes& wire, T& record)
 {
     RakNet::BitStream stream(const_cast<unsigned char*>(wire.data()), static_cast<unsigned int>(wire.size()), false);
     return stream.Read(record);
@@ -61,15 +59,14 @@ void ExpectFields(const Bytes& wire, const std::vector<WireField>& fields)
     EXPECT_EQ(nCovered, wire.size());
 }
 
-template <class T>
-void ExpectRoundTrip(const T& record)
+template <class T> void ExpectRoundTrip(const T& record)
 {
     T readBack;
     memset(static_cast<void*>(&readBack), 0xAA, sizeof(readBack));
     ASSERT_TRUE(FromWire(ToWire(record), readBack));
     EXPECT_EQ(memcmp(&readBack, &record, sizeof(T)), 0);
 }
-}  // namespace
+} // namespace
 
 TEST(SyncDataTest, OnFootBytesTravelInReverseOrder)
 {
@@ -255,7 +252,8 @@ TEST(SyncDataTest, RecordsBuildAndCopyAtAnyAddress)
 
 TEST(SyncDataTest, ShortStreamFailsToRead)
 {
-    auto expectShortFails = [](auto record, const char* szName) {
+    auto expectShortFails = [](auto record, const char* szName)
+    {
         SCOPED_TRACE(szName);
         const Bytes full = ToWire(record);
         const Bytes shortWire(full.begin(), full.end() - 1);

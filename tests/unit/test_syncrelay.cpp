@@ -64,19 +64,19 @@ TEST(SyncRelay, OnFootRelayCarriesTheStoredFieldsReversed)
     EXPECT_EQ(bytes[0], 147);
     EXPECT_EQ(bytes[1], 7);
     const Bytes record = Slice(bytes, 2, 40);
-    EXPECT_EQ(record[0], 0x02);                                     // flags
-    EXPECT_EQ(record[1], 22);                                       // weapon
-    EXPECT_EQ(record[2], 4);                                        // byte 37
-    EXPECT_EQ(record[3], 3);                                        // on-foot code
-    EXPECT_EQ(record[4], 12);                                       // armour
-    EXPECT_EQ(record[5], 77);                                       // health
-    EXPECT_EQ(Slice(record, 6, 2), Bytes({0x12, 0x34}));            // ammo
-    EXPECT_EQ(Slice(record, 8, 2), Bytes({0x00, 0x00}));            // surf ID
-    EXPECT_EQ(Slice(record, 10, 2), Bytes({0x02, 0x01}));           // keys
-    EXPECT_EQ(Slice(record, 24, 4), BigEndianFloat(1.5f));          // heading
-    EXPECT_EQ(Slice(record, 28, 4), BigEndianFloat(30.0f));         // z
-    EXPECT_EQ(Slice(record, 32, 4), BigEndianFloat(-12.5f));        // y
-    EXPECT_EQ(Slice(record, 36, 4), BigEndianFloat(1550.0f));       // x
+    EXPECT_EQ(record[0], 0x02);                               // flags
+    EXPECT_EQ(record[1], 22);                                 // weapon
+    EXPECT_EQ(record[2], 4);                                  // byte 37
+    EXPECT_EQ(record[3], 3);                                  // on-foot code
+    EXPECT_EQ(record[4], 12);                                 // armour
+    EXPECT_EQ(record[5], 77);                                 // health
+    EXPECT_EQ(Slice(record, 6, 2), Bytes({0x12, 0x34}));      // ammo
+    EXPECT_EQ(Slice(record, 8, 2), Bytes({0x00, 0x00}));      // surf ID
+    EXPECT_EQ(Slice(record, 10, 2), Bytes({0x02, 0x01}));     // keys
+    EXPECT_EQ(Slice(record, 24, 4), BigEndianFloat(1.5f));    // heading
+    EXPECT_EQ(Slice(record, 28, 4), BigEndianFloat(30.0f));   // z
+    EXPECT_EQ(Slice(record, 32, 4), BigEndianFloat(-12.5f));  // y
+    EXPECT_EQ(Slice(record, 36, 4), BigEndianFloat(1550.0f)); // x
 }
 
 TEST(SyncRelay, EachKindCarriesItsRecords)
@@ -85,7 +85,7 @@ TEST(SyncRelay, EachKindCarriesItsRecords)
     {
         uint8_t nKind;
         int nMessageId;
-        size_t nPayload;  // after the message ID
+        size_t nPayload; // after the message ID
     } const cases[] = {
         {KIND_ONFOOT, 147, 1 + 40},
         {KIND_AIM, 148, 1 + 40 + 24},
@@ -108,16 +108,16 @@ TEST(SyncRelay, EachKindCarriesItsRecords)
         EXPECT_EQ(bytes[1], 7);
         if (c.nKind == KIND_AIM)
         {
-            EXPECT_EQ(Slice(bytes, 42, 4), BigEndianFloat(2.0f));  // aim direction z leads the aim record
+            EXPECT_EQ(Slice(bytes, 42, 4), BigEndianFloat(2.0f)); // aim direction z leads the aim record
         }
         if (c.nKind == KIND_DRIVER)
         {
-            EXPECT_EQ(Slice(bytes, 2 + 5, 2), Bytes({0x01, 0x02}));  // vehicle ID
-            EXPECT_EQ(Slice(bytes, 11 + 19, 4), BigEndianFloat(1.0f));  // identity rotation w
+            EXPECT_EQ(Slice(bytes, 2 + 5, 2), Bytes({0x01, 0x02}));    // vehicle ID
+            EXPECT_EQ(Slice(bytes, 11 + 19, 4), BigEndianFloat(1.0f)); // identity rotation w
         }
         if (c.nKind == KIND_PASSENGER)
         {
-            EXPECT_EQ(bytes[2], 3);  // seat byte travels first
+            EXPECT_EQ(bytes[2], 3); // seat byte travels first
         }
     }
 }
@@ -141,8 +141,10 @@ TEST(SyncRelay, RadarCoordinatesSaturateAtTheInt16Limits)
         float fValue;
         int16_t nExpected;
     } cases[] = {
-        {0.0f, 0},         {155.37f, 1553},   {-155.37f, -1553}, {1550.0f, 15500},
-        {3276.7f, 32767},  {4000.0f, 32767},  {20000.0f, 32767}, {-3276.8f, -32768},
+        {0.0f, 0},          {155.37f, 1553},
+        {-155.37f, -1553},  {1550.0f, 15500},
+        {3276.7f, 32767},   {4000.0f, 32767},
+        {20000.0f, 32767},  {-3276.8f, -32768},
         {-5000.0f, -32768}, {std::numeric_limits<float>::quiet_NaN(), 0},
     };
     for (const auto& c : cases)

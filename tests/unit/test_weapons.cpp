@@ -68,13 +68,13 @@ protected:
     void SetUp() override { ResetCustomWeapons(); }
     void TearDown() override { ResetCustomWeapons(); }
 };
-}  // namespace
+} // namespace
 
 TEST_F(WeaponTest, BuiltInSlots)
 {
     const std::vector<std::pair<int, int>> cases = {
-        {0, 0},  {1, 0},  {2, 1},  {11, 1}, {12, 2}, {16, 2},  {17, 3},  {18, 3},          {19, 4},
-        {21, 4}, {22, 5}, {25, 5}, {26, 6}, {27, 6}, {28, 8},  {29, 8},  {30, 7},          {33, 7},
+        {0, 0},  {1, 0},   {2, 1},   {11, 1},  {12, 2},  {16, 2},   {17, 3},   {18, 3},       {19, 4},
+        {21, 4}, {22, 5},  {25, 5},  {26, 6},  {27, 6},  {28, 8},   {29, 8},   {30, 7},       {33, 7},
         {34, 9}, {35, 10}, {-1, 10}, {80, 10}, {99, 10}, {180, 10}, {250, 10}, {1 << 30, 10},
     };
     for (const auto& [nID, nSlot] : cases)
@@ -205,9 +205,8 @@ TEST_F(WeaponTest, FirstOfARepeatedIDWins)
         "weapons/C/W150_s1_l1_z.7z",
         "weapons/w151_s6_l20_y.7z",
     });
-    EXPECT_EQ(strLog,
-              "[WEAPONS] Error loading 'weapons/b/w150_s6_l20_y.7z' as weapon - slot already in use.\n"
-              "[WEAPONS] Error loading 'weapons/c/w150_s1_l1_z.7z' as weapon - slot already in use.\n");
+    EXPECT_EQ(strLog, "[WEAPONS] Error loading 'weapons/b/w150_s6_l20_y.7z' as weapon - slot already in use.\n"
+                      "[WEAPONS] Error loading 'weapons/c/w150_s1_l1_z.7z' as weapon - slot already in use.\n");
     EXPECT_EQ(RegisteredWeapons(), (std::vector<Registered>{{150, 4, 19}, {151, 6, 20}}));
 }
 
@@ -249,9 +248,8 @@ TEST_F(WeaponTest, ShotReportsFollowTheBaseWeapon)
         "weapons/w204_s5_l22_e.7z",
     });
     const std::vector<std::pair<int, bool>> cases = {
-        {28, true},   {29, true},   {27, false},  {30, false},  {80, false}, {-1, false},
-        {200, true},  {201, true},  {202, false}, {203, false}, {204, false},
-        {205, false},  // unregistered
+        {28, true},  {29, true},  {27, false},  {30, false},  {80, false},  {-1, false},
+        {200, true}, {201, true}, {202, false}, {203, false}, {204, false}, {205, false}, // unregistered
     };
     for (const auto& [nID, bRelayed] : cases)
         EXPECT_EQ(IsShotReportWeapon(nID), bRelayed) << "weapon " << nID;

@@ -211,8 +211,8 @@ TEST_F(WorldSettingsTest, LargeStepCountsKeepTheirHours)
     const SCase cases[] = {
         {59, 12, 59},
         {60, 13, 0},
-        {300, 17, 0},                     // more steps than the minute byte holds
-        {1000000, 22, 40},                // 16666 hours and 40 minutes
+        {300, 17, 0},                                   // more steps than the minute byte holds
+        {1000000, 22, 40},                              // 16666 hours and 40 minutes
         {std::numeric_limits<uint32_t>::max(), 16, 15}, // 71582788 h (4 h past whole days) and 15 min
     };
     for (const SCase& c : cases)
@@ -259,8 +259,7 @@ TEST_F(WorldSettingsTest, ClockBroadcastsOnlyAfterMoreThanTenSeconds)
         {15000, 5000},  // exactly 10 s is not enough
         {15001, 5000},  // no whole minute in this tick, so no broadcast either
         {16000, 16000}, // 11 s and a step
-        {26000, 16000},
-        {27000, 27000},
+        {26000, 16000}, {27000, 27000},
     };
     for (const SStep& step : steps)
     {
@@ -296,12 +295,9 @@ TEST_F(WorldSettingsTest, TimeRateIsClampedToItsField)
         uint8_t nHigh, nLow;
     };
     const SCase cases[] = {
-        {-5, 0, 0x00, 0x00},
-        {0, 0, 0x00, 0x00},
-        {1000, 1000, 0x03, 0xe8},
-        {32767, 32767, 0x7f, 0xff},
-        {32768, 32767, 0x7f, 0xff},
-        {std::numeric_limits<int32_t>::max(), 32767, 0x7f, 0xff},
+        {-5, 0, 0x00, 0x00},        {0, 0, 0x00, 0x00},
+        {1000, 1000, 0x03, 0xe8},   {32767, 32767, 0x7f, 0xff},
+        {32768, 32767, 0x7f, 0xff}, {std::numeric_limits<int32_t>::max(), 32767, 0x7f, 0xff},
     };
     for (const SCase& c : cases)
     {
@@ -388,8 +384,8 @@ TEST_F(WorldSettingsTest, NamedOptionBitsUseTheirMasks)
         EXPECT_EQ((world.*bits[n].pSetter)(!bDefault), 1) << n;
         EXPECT_EQ((world.*bits[n].pGetter)(), !bDefault) << n;
         const Bytes bytes = GameSettingsBytes(world);
-        const uint32_t nFlags = (uint32_t(bytes[18]) << 24) | (uint32_t(bytes[19]) << 16) |
-                                (uint32_t(bytes[20]) << 8) | bytes[21];
+        const uint32_t nFlags =
+            (uint32_t(bytes[18]) << 24) | (uint32_t(bytes[19]) << 16) | (uint32_t(bytes[20]) << 8) | bytes[21];
         EXPECT_EQ(nFlags, 0x2620u ^ nMask) << n;
 
         EXPECT_EQ((world.*bits[n].pSetter)(bDefault), 1) << n;
@@ -408,14 +404,11 @@ TEST_F(WorldSettingsTest, OptionFlagSendsOnlyOnChange)
     };
     // One sequence from the defaults 0x2620.
     const SCase cases[] = {
-        {0x8, 1, 1, 0x2628},
-        {0x8, 1, 0, 0x2628},  // already set: nothing
-        {0x8, 2, 0, 0x2628},  // any non-zero value means set
-        {0x20, 0, 1, 0x2608},
-        {0x20, 0, 0, 0x2608},
-        {0x21, 1, 1, 0x2629}, // neither bit set: both are set
-        {0x201, 1, 0, 0x2629}, // one bit of the mask set counts as set
-        {0x201, 0, 1, 0x2428}, // clearing clears every bit of the mask
+        {0x8, 1, 1, 0x2628},   {0x8, 1, 0, 0x2628},                        // already set: nothing
+        {0x8, 2, 0, 0x2628},                                               // any non-zero value means set
+        {0x20, 0, 1, 0x2608},  {0x20, 0, 0, 0x2608}, {0x21, 1, 1, 0x2629}, // neither bit set: both are set
+        {0x201, 1, 0, 0x2629},                                             // one bit of the mask set counts as set
+        {0x201, 0, 1, 0x2428},                                             // clearing clears every bit of the mask
     };
     for (const SCase& c : cases)
     {
@@ -423,8 +416,8 @@ TEST_F(WorldSettingsTest, OptionFlagSendsOnlyOnChange)
         RakNet::BitStream stream;
         world.WriteGameSettings(stream);
         const Bytes bytes = StreamBytes(stream);
-        const uint32_t nFlags = (uint32_t(bytes[18]) << 24) | (uint32_t(bytes[19]) << 16) |
-                                (uint32_t(bytes[20]) << 8) | bytes[21];
+        const uint32_t nFlags =
+            (uint32_t(bytes[18]) << 24) | (uint32_t(bytes[19]) << 16) | (uint32_t(bytes[20]) << 8) | bytes[21];
         EXPECT_EQ(nFlags, c.nFlagsAfter) << std::hex << c.nMask;
     }
     EXPECT_EQ(world.GetOptionFlag(0x6), 0);

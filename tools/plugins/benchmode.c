@@ -48,20 +48,20 @@
 
 #include "orvx_plugin.h"
 
-#define BENCH_WORLD 1
-#define BENCH_X (-650.0f)
-#define BENCH_Y 760.0f
-#define BENCH_Z 12.0f
-#define BENCH_FILE "benchmode.txt"
-#define BENCH_CONFIG "benchmode.cfg"
-#define BENCH_MODEL 140
-#define MAX_BENCH_VEHICLES 1000
-#define MAX_BENCH_OBJECTS 3000
-#define OBJECT_MODEL 1000
-#define OBJECT_COLUMNS 60
-#define OBJECT_STROKE 100.0f
-#define MAX_BENCH_PICKUPS 2000
-#define BENCH_PICKUP_MODEL 1239
+#define BENCH_WORLD             1
+#define BENCH_X                 (-650.0f)
+#define BENCH_Y                 760.0f
+#define BENCH_Z                 12.0f
+#define BENCH_FILE              "benchmode.txt"
+#define BENCH_CONFIG            "benchmode.cfg"
+#define BENCH_MODEL             140
+#define MAX_BENCH_VEHICLES      1000
+#define MAX_BENCH_OBJECTS       3000
+#define OBJECT_MODEL            1000
+#define OBJECT_COLUMNS          60
+#define OBJECT_STROKE           100.0f
+#define MAX_BENCH_PICKUPS       2000
+#define BENCH_PICKUP_MODEL      1239
 #define BENCH_PICKUP_RESPAWN_MS 5000
 
 static ServerFunctionTable* s_pFunctions;
@@ -290,9 +290,8 @@ static void OnPlayerSpawned(int32_t nPlayer)
 {
     const int32_t nPosition = SetBenchPosition(nPlayer);
     /* Forced into the driver seat, directly. */
-    const int32_t nSeated = s_bDrive && nPlayer < s_nVehicles
-                                ? s_pFunctions->PutPlayerInVehicle(nPlayer, nPlayer + 1, 0, 1, 1)
-                                : -1;
+    const int32_t nSeated =
+        s_bDrive && nPlayer < s_nVehicles ? s_pFunctions->PutPlayerInVehicle(nPlayer, nPlayer + 1, 0, 1, 1) : -1;
     if (s_bDrive && nPlayer >= 0 && nPlayer < s_nVehicles)
         s_abDriver[nPlayer] = nSeated == 0;
     if (!s_pFile)

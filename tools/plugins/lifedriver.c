@@ -42,9 +42,9 @@
 
 #include "orvx_plugin.h"
 
-#define MAX_ARGS 16
-#define MARK_COLOUR 0x4D41524Bu
-#define OUT_SENTINEL 77
+#define MAX_ARGS         16
+#define MARK_COLOUR      0x4D41524Bu
+#define OUT_SENTINEL     77
 #define TEXT_BUFFER_SIZE 256
 
 typedef void (*GenericFn)(void);
@@ -59,13 +59,15 @@ typedef void (*GenericFn)(void);
  * "(null)" passes a null one (printed as "-"), any other word a real one.
  * "iBi" fills a text buffer of TEXT_BUFFER_SIZE bytes, prefilled with '#', with
  * the size given and prints "<result> [<text>] <bytes written>". */
-typedef struct DriverCall {
+typedef struct DriverCall
+{
     const char* szName;
     const char* szSignature;
     GenericFn pfn;
 } DriverCall;
 
-enum {
+enum
+{
     KICK_CLASS_REQUEST = 1 << 0,
     KICK_SPAWN_REQUEST = 1 << 1,
     KICK_SPAWNED = 1 << 2,
@@ -84,14 +86,23 @@ enum {
     KICK_POOL_CHANGE = 1 << 15
 };
 
-static const struct {
+static const struct
+{
     const char* szName;
     int nFlag;
 } KICK_EVENTS[] = {
-    {"ClassRequest", KICK_CLASS_REQUEST}, {"SpawnRequest", KICK_SPAWN_REQUEST}, {"Spawned", KICK_SPAWNED},
-    {"StateChanged", KICK_STATE_CHANGED}, {"Death", KICK_DEATH},             {"Chat", KICK_CHAT},
-    {"PrivateMessage", KICK_PRIVATE_MESSAGE}, {"Update", KICK_UPDATE}, {"Left", KICK_LEFT},
-    {"Joined", KICK_JOINED}, {"Command", KICK_COMMAND}, {"NameChanged", KICK_NAME_CHANGED},
+    {"ClassRequest", KICK_CLASS_REQUEST},
+    {"SpawnRequest", KICK_SPAWN_REQUEST},
+    {"Spawned", KICK_SPAWNED},
+    {"StateChanged", KICK_STATE_CHANGED},
+    {"Death", KICK_DEATH},
+    {"Chat", KICK_CHAT},
+    {"PrivateMessage", KICK_PRIVATE_MESSAGE},
+    {"Update", KICK_UPDATE},
+    {"Left", KICK_LEFT},
+    {"Joined", KICK_JOINED},
+    {"Command", KICK_COMMAND},
+    {"NameChanged", KICK_NAME_CHANGED},
     {"Spectate", KICK_SPECTATE},
     {"VehicleLeft", KICK_VEHICLE_LEFT},
     {"VehicleEntered", KICK_VEHICLE_ENTERED},
@@ -112,7 +123,8 @@ static int s_bActOnPoolChange;
 static int32_t s_nPickupAttemptAnswer = 1;
 
 #define MAX_RUN_ON 16
-static struct {
+static struct
+{
     char szEvent[32];
     char szCommand[256];
 } s_aRunOn[MAX_RUN_ON];
@@ -122,101 +134,234 @@ static DriverCall s_aCalls[512];
 static char s_aszOnEvent[EVENT_COUNT][256]; /* "On" commands waiting for their event */
 
 /* DeleteVehicleOn: per event, -1 none, 0 the event's vehicle, else an id. */
-enum { VEHICLE_UPDATE, VEHICLE_RESPAWN, VEHICLE_EXPLODE, VEHICLE_LEFT, VEHICLE_ENTRY_REQUEST, VEHICLE_ENTERED,
-       VEHICLE_EVENT_COUNT };
-static const char* const VEHICLE_EVENTS[VEHICLE_EVENT_COUNT] = {"Update", "Respawn", "Explode",
-                                                                "Left", "EntryRequest", "Entered"};
+enum
+{
+    VEHICLE_UPDATE,
+    VEHICLE_RESPAWN,
+    VEHICLE_EXPLODE,
+    VEHICLE_LEFT,
+    VEHICLE_ENTRY_REQUEST,
+    VEHICLE_ENTERED,
+    VEHICLE_EVENT_COUNT
+};
+static const char* const VEHICLE_EVENTS[VEHICLE_EVENT_COUNT] = {"Update", "Respawn",      "Explode",
+                                                                "Left",   "EntryRequest", "Entered"};
 static int32_t s_anDeleteOn[VEHICLE_EVENT_COUNT] = {-1, -1, -1, -1, -1, -1};
 static int s_nCalls;
 
-#define CALL(name, signature) \
-    do { \
-        s_aCalls[s_nCalls].szName = #name; \
-        s_aCalls[s_nCalls].szSignature = signature; \
-        s_aCalls[s_nCalls].pfn = (GenericFn)s_pF->name; \
-        s_nCalls++; \
-    } while (0)
+#define CALL(name, signature)                                                                                          \
+  do                                                                                                                   \
+  {                                                                                                                    \
+    s_aCalls[s_nCalls].szName = #name;                                                                                 \
+    s_aCalls[s_nCalls].szSignature = signature;                                                                        \
+    s_aCalls[s_nCalls].pfn = (GenericFn)s_pF->name;                                                                    \
+    s_nCalls++;                                                                                                        \
+  } while (0)
 
 static void FillCalls(void)
 {
-    CALL(SetJoinMessages, "ii"); CALL(GetJoinMessages, "i"); CALL(SetDeathMessages, "ii");
-    CALL(GetDeathMessages, "i"); CALL(SetDefaultPlayerOptionBit8, "ii"); CALL(GetDefaultPlayerOptionBit8, "i");
-    CALL(CreateExplosion, "iiifffii"); CALL(PlaySound, "iiifff");
-    CALL(SetUseClasses, "ii"); CALL(GetUseClasses, "i"); CALL(GetPlayerClassIndex, "ii");
+    CALL(SetJoinMessages, "ii");
+    CALL(GetJoinMessages, "i");
+    CALL(SetDeathMessages, "ii");
+    CALL(GetDeathMessages, "i");
+    CALL(SetDefaultPlayerOptionBit8, "ii");
+    CALL(GetDefaultPlayerOptionBit8, "i");
+    CALL(CreateExplosion, "iiifffii");
+    CALL(PlaySound, "iiifff");
+    CALL(SetUseClasses, "ii");
+    CALL(GetUseClasses, "i");
+    CALL(GetPlayerClassIndex, "ii");
     CALL(AddPlayerClass, "iiiiffffiiiiii");
-    CALL(SetClassSelectPlayerPos, "ifff"); CALL(SetClassSelectCameraPos, "ifff");
+    CALL(SetClassSelectPlayerPos, "ifff");
+    CALL(SetClassSelectCameraPos, "ifff");
     CALL(SetClassSelectCameraLookAt, "ifff");
-    CALL(KickPlayer, "ii"); CALL(SetPlayerWorld, "iii"); CALL(IsPlayerStreamedForPlayer, "iii");
-    CALL(IsPlayerSpawned, "ii"); CALL(GetPlayerState, "ii");
-    CALL(SetPlayerSkin, "iii"); CALL(GetPlayerSkin, "ii"); CALL(SetPlayerTeam, "iii"); CALL(GetPlayerTeam, "ii");
-    CALL(SetPlayerColour, "iiu"); CALL(GetPlayerColour, "ii"); CALL(SpawnPlayer, "ii");
-    CALL(ForcePlayerClassSelection, "ii"); CALL(ForceAllClassSelection, "i");
-    CALL(GivePlayerMoney, "iii"); CALL(SetPlayerMoney, "iii"); CALL(GetPlayerMoney, "ii");
-    CALL(SetPlayerScore, "iii"); CALL(GetPlayerScore, "ii");
-    CALL(GetPlayerScriptByte, "ii"); CALL(SetPlayerScriptByte, "iii");
-    CALL(SetPlayerHealth, "iif"); CALL(GetPlayerHealth, "fi"); CALL(SetPlayerArmour, "iif");
-    CALL(GetPlayerArmour, "fi"); CALL(SetPlayerOptionByte, "iii"); CALL(GetPlayerOptionByte, "ii");
-    CALL(SetPlayerPosition, "iifff"); CALL(GetPlayerPosition, "p"); CALL(SetPlayerSpeed, "iifff");
-    CALL(GetPlayerSpeed, "p"); CALL(AddPlayerSpeed, "iifff"); CALL(SetPlayerHeading, "iif");
-    CALL(GetPlayerHeading, "fi"); CALL(SetPlayerAlpha, "iiii"); CALL(GetPlayerAlpha, "ii");
-    CALL(SetPlayerOptionBit0, "iii"); CALL(GetPlayerOptionBit0, "ii");
-    CALL(SetPlayerOptionBit2, "iii"); CALL(GetPlayerOptionBit2, "ii");
-    CALL(SetPlayerOptionBit3, "iii"); CALL(GetPlayerOptionBit3, "ii");
-    CALL(SetPlayerOptionBit12, "iii"); CALL(GetPlayerOptionBit12, "ii");
-    CALL(SetPlayerOptionBit8, "iii"); CALL(GetPlayerOptionBit8, "ii");
-    CALL(SetPlayerOptionBit7, "iii"); CALL(GetPlayerOptionBit7, "ii");
-    CALL(GivePlayerWeapon, "iiii"); CALL(SetPlayerWeapon, "iiii"); CALL(GetPlayerWeapon, "ii");
-    CALL(GetPlayerWeaponAmmo, "ii"); CALL(SetPlayerWeaponSlot, "iii"); CALL(GetPlayerWeaponSlot, "ii");
-    CALL(GetPlayerSlotWeapon, "iii"); CALL(GetPlayerSlotAmmo, "iii"); CALL(RemovePlayerWeapon, "iii");
+    CALL(KickPlayer, "ii");
+    CALL(SetPlayerWorld, "iii");
+    CALL(IsPlayerStreamedForPlayer, "iii");
+    CALL(IsPlayerSpawned, "ii");
+    CALL(GetPlayerState, "ii");
+    CALL(SetPlayerSkin, "iii");
+    CALL(GetPlayerSkin, "ii");
+    CALL(SetPlayerTeam, "iii");
+    CALL(GetPlayerTeam, "ii");
+    CALL(SetPlayerColour, "iiu");
+    CALL(GetPlayerColour, "ii");
+    CALL(SpawnPlayer, "ii");
+    CALL(ForcePlayerClassSelection, "ii");
+    CALL(ForceAllClassSelection, "i");
+    CALL(GivePlayerMoney, "iii");
+    CALL(SetPlayerMoney, "iii");
+    CALL(GetPlayerMoney, "ii");
+    CALL(SetPlayerScore, "iii");
+    CALL(GetPlayerScore, "ii");
+    CALL(GetPlayerScriptByte, "ii");
+    CALL(SetPlayerScriptByte, "iii");
+    CALL(SetPlayerHealth, "iif");
+    CALL(GetPlayerHealth, "fi");
+    CALL(SetPlayerArmour, "iif");
+    CALL(GetPlayerArmour, "fi");
+    CALL(SetPlayerOptionByte, "iii");
+    CALL(GetPlayerOptionByte, "ii");
+    CALL(SetPlayerPosition, "iifff");
+    CALL(GetPlayerPosition, "p");
+    CALL(SetPlayerSpeed, "iifff");
+    CALL(GetPlayerSpeed, "p");
+    CALL(AddPlayerSpeed, "iifff");
+    CALL(SetPlayerHeading, "iif");
+    CALL(GetPlayerHeading, "fi");
+    CALL(SetPlayerAlpha, "iiii");
+    CALL(GetPlayerAlpha, "ii");
+    CALL(SetPlayerOptionBit0, "iii");
+    CALL(GetPlayerOptionBit0, "ii");
+    CALL(SetPlayerOptionBit2, "iii");
+    CALL(GetPlayerOptionBit2, "ii");
+    CALL(SetPlayerOptionBit3, "iii");
+    CALL(GetPlayerOptionBit3, "ii");
+    CALL(SetPlayerOptionBit12, "iii");
+    CALL(GetPlayerOptionBit12, "ii");
+    CALL(SetPlayerOptionBit8, "iii");
+    CALL(GetPlayerOptionBit8, "ii");
+    CALL(SetPlayerOptionBit7, "iii");
+    CALL(GetPlayerOptionBit7, "ii");
+    CALL(GivePlayerWeapon, "iiii");
+    CALL(SetPlayerWeapon, "iiii");
+    CALL(GetPlayerWeapon, "ii");
+    CALL(GetPlayerWeaponAmmo, "ii");
+    CALL(SetPlayerWeaponSlot, "iii");
+    CALL(GetPlayerWeaponSlot, "ii");
+    CALL(GetPlayerSlotWeapon, "iii");
+    CALL(GetPlayerSlotAmmo, "iii");
+    CALL(RemovePlayerWeapon, "iii");
     CALL(ClearPlayerWeapons, "ii");
-    CALL(SetPlayerCamera, "iiffffff"); CALL(RestorePlayerCamera, "ii"); CALL(IsPlayerCameraControlled, "ii");
+    CALL(SetPlayerCamera, "iiffffff");
+    CALL(RestorePlayerCamera, "ii");
+    CALL(IsPlayerCameraControlled, "ii");
     CALL(SendPlayerEvent167, "iiii");
     CALL(SetPlayerSecondaryWorld, "iii");
-    CALL(SetWeaponDataField, "iiid"); CALL(GetWeaponDataField, "dii"); CALL(ResetWeaponDataField, "iii");
-    CALL(IsWeaponDataFieldModified, "iii"); CALL(ResetWeaponDataFields, "ii"); CALL(ResetAllWeaponDataFields, "i");
-    CALL(GetFreeKeyBindId, "i"); CALL(GetKeyBindData, "iiIUUU"); CALL(RegisterKeyBind, "iiiuuu");
-    CALL(RemoveKeyBind, "ii"); CALL(RemoveAllKeyBinds, "v");
-    CALL(AddMapMarker, "iiiiiifff"); CALL(RemoveMapMarker, "vi"); CALL(GetMapMarkerInfo, "iiIFFFIII");
-    CALL(AddScreenImage, "iisiiiifii"); CALL(RemoveScreenImage, "vi"); CALL(ShowScreenImage, "vii");
-    CALL(HideScreenImage, "vii"); CALL(UpdateScreenImagePairA, "viiii"); CALL(UpdateScreenImagePairB, "viiii");
-    CALL(UpdateScreenImageFloat, "viif"); CALL(UpdateScreenImageByteA, "viii"); CALL(UpdateScreenImageByteB, "viii");
-    CALL(AddScreenText, "iisiiii"); CALL(RemoveScreenText, "vi"); CALL(ShowScreenText, "vii");
-    CALL(HideScreenText, "vii"); CALL(UpdateScreenTextPair, "viiii"); CALL(UpdateScreenTextValue, "viii");
+    CALL(SetWeaponDataField, "iiid");
+    CALL(GetWeaponDataField, "dii");
+    CALL(ResetWeaponDataField, "iii");
+    CALL(IsWeaponDataFieldModified, "iii");
+    CALL(ResetWeaponDataFields, "ii");
+    CALL(ResetAllWeaponDataFields, "i");
+    CALL(GetFreeKeyBindId, "i");
+    CALL(GetKeyBindData, "iiIUUU");
+    CALL(RegisterKeyBind, "iiiuuu");
+    CALL(RemoveKeyBind, "ii");
+    CALL(RemoveAllKeyBinds, "v");
+    CALL(AddMapMarker, "iiiiiifff");
+    CALL(RemoveMapMarker, "vi");
+    CALL(GetMapMarkerInfo, "iiIFFFIII");
+    CALL(AddScreenImage, "iisiiiifii");
+    CALL(RemoveScreenImage, "vi");
+    CALL(ShowScreenImage, "vii");
+    CALL(HideScreenImage, "vii");
+    CALL(UpdateScreenImagePairA, "viiii");
+    CALL(UpdateScreenImagePairB, "viiii");
+    CALL(UpdateScreenImageFloat, "viif");
+    CALL(UpdateScreenImageByteA, "viii");
+    CALL(UpdateScreenImageByteB, "viii");
+    CALL(AddScreenText, "iisiiii");
+    CALL(RemoveScreenText, "vi");
+    CALL(ShowScreenText, "vii");
+    CALL(HideScreenText, "vii");
+    CALL(UpdateScreenTextPair, "viiii");
+    CALL(UpdateScreenTextValue, "viii");
     CALL(UpdateScreenTextFlag, "viii");
-    CALL(AddRadioStream, "iissi"); CALL(RemoveRadioStream, "ii");
-    CALL(BanPlayer, "ii"); CALL(SetPlayerSpectateTarget, "iii"); CALL(GetPlayerSpectateTarget, "ii");
+    CALL(AddRadioStream, "iissi");
+    CALL(RemoveRadioStream, "ii");
+    CALL(BanPlayer, "ii");
+    CALL(SetPlayerSpectateTarget, "iii");
+    CALL(GetPlayerSpectateTarget, "ii");
     CALL(SetPlayerName, "iis");
-    CALL(GetPlayerIP, "b"); CALL(GetPlayerName, "b"); CALL(GetPlayerUniqueIdV1, "b"); CALL(GetPlayerUniqueIdV2, "b");
-    CALL(SetVehicleRespawnHeight, "if"); CALL(GetVehicleRespawnHeight, "f");
-    CALL(PutPlayerInVehicle, "iiiiii"); CALL(RemovePlayerFromVehicle, "ii"); CALL(IsPlayerInVehicle, "ii");
-    CALL(GetPlayerVehicleSeat, "ii"); CALL(GetPlayerVehicleId, "ii"); CALL(GetPlayerSurfVehicle, "ii");
-    CALL(CreateVehicle, "iiiiiffff"); CALL(DeleteVehicle, "ii"); CALL(GetVehicleSyncController, "ii");
-    CALL(GetVehicleSyncType, "ii"); CALL(IsVehicleStreamedForPlayer, "iii"); CALL(SetVehicleWorld, "iii");
-    CALL(GetVehicleWorld, "ii"); CALL(GetVehicleModel, "ii"); CALL(GetVehicleOccupant, "iii");
-    CALL(RespawnVehicle, "ii"); CALL(SetVehicleExtraByte, "iii"); CALL(GetVehicleExtraByte, "ii");
-    CALL(ExplodeVehicle, "ii"); CALL(IsVehicleWrecked, "ii"); CALL(SetVehiclePosition, "iiifff");
-    CALL(GetVehiclePosition, "p"); CALL(SetVehicleRotation, "iiffff"); CALL(SetVehicleRotationEuler, "iifff");
-    CALL(GetVehicleRotation, "q"); CALL(GetVehicleRotationEuler, "p"); CALL(SetVehicleSpeed, "iifff");
-    CALL(GetVehicleSpeed, "p"); CALL(AddVehicleSpeed, "iifff"); CALL(SetVehicleRelativeSpeed, "iifff");
-    CALL(GetVehicleRelativeSpeed, "p"); CALL(AddVehicleRelativeSpeed, "iifff"); CALL(SetVehicleTurnSpeed, "iifff");
-    CALL(GetVehicleTurnSpeed, "p"); CALL(AddVehicleTurnSpeed, "iifff"); CALL(SetVehicleRelativeTurnSpeed, "iifff");
-    CALL(GetVehicleRelativeTurnSpeed, "p"); CALL(AddVehicleRelativeTurnSpeed, "iifff");
-    CALL(SetVehicleSpawnPosition, "iifff"); CALL(GetVehicleSpawnPosition, "q");
-    CALL(SetVehicleSpawnRotation, "iiffff"); CALL(SetVehicleSpawnRotationEuler, "iifff");
-    CALL(GetVehicleSpawnRotation, "q"); CALL(GetVehicleSpawnRotationEuler, "p");
-    CALL(SetVehicleIdleRespawnTime, "iii"); CALL(GetVehicleIdleRespawnTime, "ii"); CALL(SetVehicleHealth, "iif");
-    CALL(GetVehicleHealth, "fi"); CALL(SetVehicleColours, "iiii"); CALL(GetVehicleColours, "iiII");
-    CALL(SetVehicleLocked, "iii"); CALL(IsVehicleLocked, "ii"); CALL(SetVehicleDamagePart, "iiii");
-    CALL(GetVehicleDamagePart, "iii"); CALL(SetVehicleUpperDamagePart, "iiii"); CALL(GetVehicleUpperDamagePart, "iii");
-    CALL(SetVehicleDamage, "iiu"); CALL(GetVehicleDamage, "ii"); CALL(SetVehicleFlagBit0, "iii");
-    CALL(GetVehicleFlagBit0, "ii"); CALL(SetVehicleFlagBit1, "iii"); CALL(GetVehicleFlagBit1, "ii");
-    CALL(SetVehicleFlagBit2, "iii"); CALL(GetVehicleFlagBit2, "ii"); CALL(SetVehicleFlagBit3, "iii");
-    CALL(GetVehicleFlagBit3, "ii"); CALL(SetVehicleRadio, "iii"); CALL(GetVehicleRadio, "ii");
-    CALL(SetVehicleRadioLocked, "iii"); CALL(IsVehicleRadioLocked, "ii"); CALL(GetVehicleSyncFloats, "iiFF");
-    CALL(ResetAllHandlingRules, "i"); CALL(IsHandlingRuleSet, "iii"); CALL(SetHandlingRule, "iiid");
-    CALL(GetHandlingRule, "dii"); CALL(ResetHandlingRule, "iii"); CALL(ResetModelHandlingRules, "ii");
-    CALL(IsInstHandlingRuleSet, "iii"); CALL(SetInstHandlingRule, "iiid"); CALL(GetInstHandlingRule, "dii");
-    CALL(ResetInstHandlingRule, "iii"); CALL(ResetInstHandlingRules, "ii");
+    CALL(GetPlayerIP, "b");
+    CALL(GetPlayerName, "b");
+    CALL(GetPlayerUniqueIdV1, "b");
+    CALL(GetPlayerUniqueIdV2, "b");
+    CALL(SetVehicleRespawnHeight, "if");
+    CALL(GetVehicleRespawnHeight, "f");
+    CALL(PutPlayerInVehicle, "iiiiii");
+    CALL(RemovePlayerFromVehicle, "ii");
+    CALL(IsPlayerInVehicle, "ii");
+    CALL(GetPlayerVehicleSeat, "ii");
+    CALL(GetPlayerVehicleId, "ii");
+    CALL(GetPlayerSurfVehicle, "ii");
+    CALL(CreateVehicle, "iiiiiffff");
+    CALL(DeleteVehicle, "ii");
+    CALL(GetVehicleSyncController, "ii");
+    CALL(GetVehicleSyncType, "ii");
+    CALL(IsVehicleStreamedForPlayer, "iii");
+    CALL(SetVehicleWorld, "iii");
+    CALL(GetVehicleWorld, "ii");
+    CALL(GetVehicleModel, "ii");
+    CALL(GetVehicleOccupant, "iii");
+    CALL(RespawnVehicle, "ii");
+    CALL(SetVehicleExtraByte, "iii");
+    CALL(GetVehicleExtraByte, "ii");
+    CALL(ExplodeVehicle, "ii");
+    CALL(IsVehicleWrecked, "ii");
+    CALL(SetVehiclePosition, "iiifff");
+    CALL(GetVehiclePosition, "p");
+    CALL(SetVehicleRotation, "iiffff");
+    CALL(SetVehicleRotationEuler, "iifff");
+    CALL(GetVehicleRotation, "q");
+    CALL(GetVehicleRotationEuler, "p");
+    CALL(SetVehicleSpeed, "iifff");
+    CALL(GetVehicleSpeed, "p");
+    CALL(AddVehicleSpeed, "iifff");
+    CALL(SetVehicleRelativeSpeed, "iifff");
+    CALL(GetVehicleRelativeSpeed, "p");
+    CALL(AddVehicleRelativeSpeed, "iifff");
+    CALL(SetVehicleTurnSpeed, "iifff");
+    CALL(GetVehicleTurnSpeed, "p");
+    CALL(AddVehicleTurnSpeed, "iifff");
+    CALL(SetVehicleRelativeTurnSpeed, "iifff");
+    CALL(GetVehicleRelativeTurnSpeed, "p");
+    CALL(AddVehicleRelativeTurnSpeed, "iifff");
+    CALL(SetVehicleSpawnPosition, "iifff");
+    CALL(GetVehicleSpawnPosition, "q");
+    CALL(SetVehicleSpawnRotation, "iiffff");
+    CALL(SetVehicleSpawnRotationEuler, "iifff");
+    CALL(GetVehicleSpawnRotation, "q");
+    CALL(GetVehicleSpawnRotationEuler, "p");
+    CALL(SetVehicleIdleRespawnTime, "iii");
+    CALL(GetVehicleIdleRespawnTime, "ii");
+    CALL(SetVehicleHealth, "iif");
+    CALL(GetVehicleHealth, "fi");
+    CALL(SetVehicleColours, "iiii");
+    CALL(GetVehicleColours, "iiII");
+    CALL(SetVehicleLocked, "iii");
+    CALL(IsVehicleLocked, "ii");
+    CALL(SetVehicleDamagePart, "iiii");
+    CALL(GetVehicleDamagePart, "iii");
+    CALL(SetVehicleUpperDamagePart, "iiii");
+    CALL(GetVehicleUpperDamagePart, "iii");
+    CALL(SetVehicleDamage, "iiu");
+    CALL(GetVehicleDamage, "ii");
+    CALL(SetVehicleFlagBit0, "iii");
+    CALL(GetVehicleFlagBit0, "ii");
+    CALL(SetVehicleFlagBit1, "iii");
+    CALL(GetVehicleFlagBit1, "ii");
+    CALL(SetVehicleFlagBit2, "iii");
+    CALL(GetVehicleFlagBit2, "ii");
+    CALL(SetVehicleFlagBit3, "iii");
+    CALL(GetVehicleFlagBit3, "ii");
+    CALL(SetVehicleRadio, "iii");
+    CALL(GetVehicleRadio, "ii");
+    CALL(SetVehicleRadioLocked, "iii");
+    CALL(IsVehicleRadioLocked, "ii");
+    CALL(GetVehicleSyncFloats, "iiFF");
+    CALL(ResetAllHandlingRules, "i");
+    CALL(IsHandlingRuleSet, "iii");
+    CALL(SetHandlingRule, "iiid");
+    CALL(GetHandlingRule, "dii");
+    CALL(ResetHandlingRule, "iii");
+    CALL(ResetModelHandlingRules, "ii");
+    CALL(IsInstHandlingRuleSet, "iii");
+    CALL(SetInstHandlingRule, "iiid");
+    CALL(GetInstHandlingRule, "dii");
+    CALL(ResetInstHandlingRule, "iii");
+    CALL(ResetInstHandlingRules, "ii");
     CALL(SetServerName, "is");
     CALL(GetServerName, "iBi");
     CALL(SetMaxPlayers, "ii");
@@ -302,14 +447,28 @@ static void FillCalls(void)
     CALL(GetPickupModel, "ii");
     CALL(GetPickupQuantity, "ii");
     CALL(GetPlayerSurfObject, "ii");
-    CALL(CreateObject, "iiiifff"); CALL(DeleteObject, "ii"); CALL(IsObjectStreamedForPlayer, "iii");
-    CALL(GetObjectModel, "ii"); CALL(SetObjectWorld, "iii"); CALL(GetObjectWorld, "ii");
-    CALL(SetObjectAlpha, "iiii"); CALL(GetObjectAlpha, "ii"); CALL(MoveObjectTo, "iiifff");
-    CALL(MoveObjectBy, "iiifff"); CALL(SetObjectPosition, "iifff"); CALL(GetObjectPosition, "p");
-    CALL(RotateObjectTo, "iiiffff"); CALL(RotateObjectToEuler, "iiifff"); CALL(RotateObjectBy, "iiiffff");
-    CALL(RotateObjectByEuler, "iiifff"); CALL(GetObjectRotation, "q"); CALL(GetObjectRotationEuler, "p");
-    CALL(SetObjectReportBit0, "iii"); CALL(GetObjectReportBit0, "ii");
-    CALL(SetObjectReportBit1, "iii"); CALL(GetObjectReportBit1, "ii");
+    CALL(CreateObject, "iiiifff");
+    CALL(DeleteObject, "ii");
+    CALL(IsObjectStreamedForPlayer, "iii");
+    CALL(GetObjectModel, "ii");
+    CALL(SetObjectWorld, "iii");
+    CALL(GetObjectWorld, "ii");
+    CALL(SetObjectAlpha, "iiii");
+    CALL(GetObjectAlpha, "ii");
+    CALL(MoveObjectTo, "iiifff");
+    CALL(MoveObjectBy, "iiifff");
+    CALL(SetObjectPosition, "iifff");
+    CALL(GetObjectPosition, "p");
+    CALL(RotateObjectTo, "iiiffff");
+    CALL(RotateObjectToEuler, "iiifff");
+    CALL(RotateObjectBy, "iiiffff");
+    CALL(RotateObjectByEuler, "iiifff");
+    CALL(GetObjectRotation, "q");
+    CALL(GetObjectRotationEuler, "p");
+    CALL(SetObjectReportBit0, "iii");
+    CALL(GetObjectReportBit0, "ii");
+    CALL(SetObjectReportBit1, "iii");
+    CALL(GetObjectReportBit1, "ii");
     CALL(CreateCheckpoint, "iiiiiiiffff");
     CALL(DeleteCheckpoint, "ii");
     CALL(IsCheckpointStreamedForPlayer, "iii");
@@ -353,7 +512,8 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
     double d[MAX_ARGS];
     const char* s[MAX_ARGS];
     int n;
-    if (strcmp(sig, "b") == 0) {
+    if (strcmp(sig, "b") == 0)
+    {
         /* Text getters: player id and the size passed; the buffer starts as
          * '#' bytes, so one left alone reads "untouched". */
         char szBuffer[64];
@@ -365,7 +525,7 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         if (nPassed > (int32_t)sizeof(szBuffer))
             nPassed = (int32_t)sizeof(szBuffer);
         memset(szBuffer, '#', sizeof(szBuffer));
-        r = ((int32_t (*)(int32_t, char*, int32_t))pCall->pfn)(atoi(argv[0]), szBuffer, nPassed);
+        r = ((int32_t(*)(int32_t, char*, int32_t))pCall->pfn)(atoi(argv[0]), szBuffer, nPassed);
         for (n = 0; n < (int)sizeof(szBuffer) && szBuffer[n] == '#'; n++)
             ;
         if (n == (int)sizeof(szBuffer))
@@ -374,57 +534,64 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
             snprintf(szResult, nSize, "%d '%.*s'", r, (int)sizeof(szBuffer), szBuffer);
         return 1;
     }
-    if (strcmp(sig, "p") == 0) {
+    if (strcmp(sig, "p") == 0)
+    {
         float x = -1.0f, y = -1.0f, z = -1.0f;
         int32_t r;
         if (argc != 1)
             return 0;
-        r = ((int32_t (*)(int32_t, float*, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y, &z);
+        r = ((int32_t(*)(int32_t, float*, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y, &z);
         snprintf(szResult, nSize, "%d %g %g %g", r, (double)x, (double)y, (double)z);
         return 1;
     }
-    if (strcmp(sig, "q") == 0) {
+    if (strcmp(sig, "q") == 0)
+    {
         float x = -1.0f, y = -1.0f, z = -1.0f, w = -1.0f;
         int32_t r;
         if (argc != 1)
             return 0;
-        r = ((int32_t (*)(int32_t, float*, float*, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y, &z, &w);
+        r = ((int32_t(*)(int32_t, float*, float*, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y, &z, &w);
         snprintf(szResult, nSize, "%d %g %g %g %g", r, (double)x, (double)y, (double)z, (double)w);
         return 1;
     }
-    if (strcmp(sig, "iiII") == 0 || strcmp(sig, "iiFF") == 0) {
+    if (strcmp(sig, "iiII") == 0 || strcmp(sig, "iiFF") == 0)
+    {
         int32_t a = OUT_SENTINEL, b = OUT_SENTINEL;
         float x = OUT_SENTINEL, y = OUT_SENTINEL;
         int32_t r;
         if (argc != 1)
             return 0;
-        if (sig[2] == 'I') {
-            r = ((int32_t (*)(int32_t, int32_t*, int32_t*))pCall->pfn)(atoi(argv[0]), &a, &b);
+        if (sig[2] == 'I')
+        {
+            r = ((int32_t(*)(int32_t, int32_t*, int32_t*))pCall->pfn)(atoi(argv[0]), &a, &b);
             snprintf(szResult, nSize, "%d %d %d", r, a, b);
-        } else {
-            r = ((int32_t (*)(int32_t, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y);
+        }
+        else
+        {
+            r = ((int32_t(*)(int32_t, float*, float*))pCall->pfn)(atoi(argv[0]), &x, &y);
             snprintf(szResult, nSize, "%d %g %g", r, (double)x, (double)y);
         }
         return 1;
     }
-    if (strcmp(sig, "iiIUUU") == 0) {
+    if (strcmp(sig, "iiIUUU") == 0)
+    {
         int32_t a = OUT_SENTINEL;
         uint32_t b = OUT_SENTINEL, c = OUT_SENTINEL, e = OUT_SENTINEL;
         int32_t r;
         if (argc != 1)
             return 0;
-        r = ((int32_t (*)(int32_t, int32_t*, uint32_t*, uint32_t*, uint32_t*))pCall->pfn)(atoi(argv[0]), &a, &b, &c,
-                                                                                          &e);
+        r = ((int32_t(*)(int32_t, int32_t*, uint32_t*, uint32_t*, uint32_t*))pCall->pfn)(atoi(argv[0]), &a, &b, &c, &e);
         snprintf(szResult, nSize, "%d %d %u %u %u", r, a, b, c, e);
         return 1;
     }
-    if (strcmp(sig, "iiIFFFIII") == 0) {
+    if (strcmp(sig, "iiIFFFIII") == 0)
+    {
         int32_t a = OUT_SENTINEL, b = OUT_SENTINEL, c = OUT_SENTINEL, e = OUT_SENTINEL;
         float x = OUT_SENTINEL, y = OUT_SENTINEL, z = OUT_SENTINEL;
         int32_t r;
         if (argc != 1)
             return 0;
-        r = ((int32_t (*)(int32_t, int32_t*, float*, float*, float*, int32_t*, int32_t*, int32_t*))pCall->pfn)(
+        r = ((int32_t(*)(int32_t, int32_t*, float*, float*, float*, int32_t*, int32_t*, int32_t*))pCall->pfn)(
             atoi(argv[0]), &a, &x, &y, &z, &b, &c, &e);
         snprintf(szResult, nSize, "%d %d %g %g %g %d %d %d", r, a, (double)x, (double)y, (double)z, b, c, e);
         return 1;
@@ -482,47 +649,59 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         }
         return 1;
     }
-    if (strcmp(sig, "c3") == 0 || strcmp(sig, "c4") == 0) {
+    if (strcmp(sig, "c3") == 0 || strcmp(sig, "c4") == 0)
+    {
         uint8_t c[4] = {7, 7, 7, 7};
         int32_t r;
         if (argc != 1)
             return 0;
         if (sig[1] == '3')
-            r = ((int32_t (*)(int32_t, uint8_t*, uint8_t*, uint8_t*))pCall->pfn)(atoi(argv[0]), &c[0], &c[1], &c[2]);
+            r = ((int32_t(*)(int32_t, uint8_t*, uint8_t*, uint8_t*))pCall->pfn)(atoi(argv[0]), &c[0], &c[1], &c[2]);
         else
-            r = ((int32_t (*)(int32_t, uint8_t*, uint8_t*, uint8_t*, uint8_t*))pCall->pfn)(atoi(argv[0]), &c[0], &c[1],
+            r = ((int32_t(*)(int32_t, uint8_t*, uint8_t*, uint8_t*, uint8_t*))pCall->pfn)(atoi(argv[0]), &c[0], &c[1],
                                                                                           &c[2], &c[3]);
         snprintf(szResult, nSize, "%d %d %d %d %d", r, c[0], c[1], c[2], c[3]);
         return 1;
     }
     if ((int)strlen(sig) - 1 != argc)
         return 0;
-    for (n = 0; n < argc; n++) {
+    for (n = 0; n < argc; n++)
+    {
         i[n] = sig[n + 1] == 'u' ? (int32_t)strtoul(argv[n], NULL, 0) : (int32_t)strtol(argv[n], NULL, 0);
         f[n] = (float)atof(argv[n]);
         d[n] = strtod(argv[n], NULL);
         s[n] = strcmp(argv[n], "(null)") == 0 ? NULL : argv[n];
     }
 #define FN(type) ((type)pCall->pfn)
-    if (strcmp(sig, "fi") == 0) {
+    if (strcmp(sig, "fi") == 0)
+    {
         snprintf(szResult, nSize, "%g", (double)FN(float (*)(int32_t))(i[0]));
         return 1;
     }
-    if (strcmp(sig, "f") == 0) {
+    if (strcmp(sig, "f") == 0)
+    {
         snprintf(szResult, nSize, "%g", (double)FN(float (*)(void))());
         return 1;
     }
-    if (strcmp(sig, "dii") == 0) {
+    if (strcmp(sig, "dii") == 0)
+    {
         snprintf(szResult, nSize, "%.17g", FN(double (*)(int32_t, int32_t))(i[0], i[1]));
         return 1;
     }
-    if (sig[0] == 'v') {
-        if (strcmp(sig, "v") == 0) FN(void (*)(void))();
-        else if (strcmp(sig, "vi") == 0) FN(void (*)(int32_t))(i[0]);
-        else if (strcmp(sig, "vii") == 0) FN(void (*)(int32_t, int32_t))(i[0], i[1]);
-        else if (strcmp(sig, "viii") == 0) FN(void (*)(int32_t, int32_t, int32_t))(i[0], i[1], i[2]);
-        else if (strcmp(sig, "viiii") == 0) FN(void (*)(int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3]);
-        else if (strcmp(sig, "viif") == 0) FN(void (*)(int32_t, int32_t, float))(i[0], i[1], f[2]);
+    if (sig[0] == 'v')
+    {
+        if (strcmp(sig, "v") == 0)
+            FN(void (*)(void))();
+        else if (strcmp(sig, "vi") == 0)
+            FN(void (*)(int32_t))(i[0]);
+        else if (strcmp(sig, "vii") == 0)
+            FN(void (*)(int32_t, int32_t))(i[0], i[1]);
+        else if (strcmp(sig, "viii") == 0)
+            FN(void (*)(int32_t, int32_t, int32_t))(i[0], i[1], i[2]);
+        else if (strcmp(sig, "viiii") == 0)
+            FN(void (*)(int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3]);
+        else if (strcmp(sig, "viif") == 0)
+            FN(void (*)(int32_t, int32_t, float))(i[0], i[1], f[2]);
         else
             return 0;
         snprintf(szResult, nSize, "done");
@@ -530,30 +709,39 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
     }
     {
         int32_t r;
-        if (strcmp(sig, "i") == 0) r = FN(int32_t (*)(void))();
-        else if (strcmp(sig, "ii") == 0) r = FN(int32_t (*)(int32_t))(i[0]);
-        else if (strcmp(sig, "iii") == 0) r = FN(int32_t (*)(int32_t, int32_t))(i[0], i[1]);
-        else if (strcmp(sig, "iiu") == 0) r = FN(int32_t (*)(int32_t, uint32_t))(i[0], (uint32_t)i[1]);
-        else if (strcmp(sig, "iiii") == 0) r = FN(int32_t (*)(int32_t, int32_t, int32_t))(i[0], i[1], i[2]);
-        else if (strcmp(sig, "iif") == 0) r = FN(int32_t (*)(int32_t, float))(i[0], f[1]);
-        else if (strcmp(sig, "ifff") == 0) r = FN(int32_t (*)(float, float, float))(f[0], f[1], f[2]);
-        else if (strcmp(sig, "iifff") == 0) r = FN(int32_t (*)(int32_t, float, float, float))(i[0], f[1], f[2], f[3]);
+        if (strcmp(sig, "i") == 0)
+            r = FN(int32_t(*)(void))();
+        else if (strcmp(sig, "ii") == 0)
+            r = FN(int32_t(*)(int32_t))(i[0]);
+        else if (strcmp(sig, "iii") == 0)
+            r = FN(int32_t(*)(int32_t, int32_t))(i[0], i[1]);
+        else if (strcmp(sig, "iiu") == 0)
+            r = FN(int32_t(*)(int32_t, uint32_t))(i[0], (uint32_t)i[1]);
+        else if (strcmp(sig, "iiii") == 0)
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t))(i[0], i[1], i[2]);
+        else if (strcmp(sig, "iif") == 0)
+            r = FN(int32_t(*)(int32_t, float))(i[0], f[1]);
+        else if (strcmp(sig, "ifff") == 0)
+            r = FN(int32_t(*)(float, float, float))(f[0], f[1], f[2]);
+        else if (strcmp(sig, "iifff") == 0)
+            r = FN(int32_t(*)(int32_t, float, float, float))(i[0], f[1], f[2], f[3]);
         else if (strcmp(sig, "iiffffff") == 0)
-            r = FN(int32_t (*)(int32_t, float, float, float, float, float, float))(i[0], f[1], f[2], f[3], f[4], f[5],
-                                                                                    f[6]);
+            r = FN(int32_t(*)(int32_t, float, float, float, float, float, float))(i[0], f[1], f[2], f[3], f[4], f[5],
+                                                                                  f[6]);
         else if (strcmp(sig, "iiifffii") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, float, float, float, int32_t, int32_t))(i[0], i[1], f[2], f[3], f[4],
-                                                                                          i[5], i[6]);
+            r = FN(int32_t(*)(int32_t, int32_t, float, float, float, int32_t, int32_t))(i[0], i[1], f[2], f[3], f[4],
+                                                                                        i[5], i[6]);
         else if (strcmp(sig, "iiifff") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, float, float, float))(i[0], i[1], f[2], f[3], f[4]);
-        else if (strcmp(sig, "if") == 0) r = FN(int32_t (*)(float))(f[0]);
+            r = FN(int32_t(*)(int32_t, int32_t, float, float, float))(i[0], i[1], f[2], f[3], f[4]);
+        else if (strcmp(sig, "if") == 0)
+            r = FN(int32_t(*)(float))(f[0]);
         else if (strcmp(sig, "iiffff") == 0)
-            r = FN(int32_t (*)(int32_t, float, float, float, float))(i[0], f[1], f[2], f[3], f[4]);
+            r = FN(int32_t(*)(int32_t, float, float, float, float))(i[0], f[1], f[2], f[3], f[4]);
         else if (strcmp(sig, "iiiiii") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3], i[4]);
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3], i[4]);
         else if (strcmp(sig, "iiiiiffff") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
-                i[0], i[1], i[2], i[3], f[4], f[5], f[6], f[7]);
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, int32_t, float, float, float, float))(i[0], i[1], i[2], i[3],
+                                                                                               f[4], f[5], f[6], f[7]);
         else if (strcmp(sig, "is") == 0)
             r = FN(int32_t(*)(const char*))(s[0]);
         else if (strcmp(sig, "iffff") == 0)
@@ -561,40 +749,40 @@ static int Invoke(const DriverCall* pCall, char** argv, int argc, char* szResult
         else if (strcmp(sig, "iiiffiii") == 0)
             r = FN(int32_t(*)(int32_t, int32_t, float, float, int32_t, int32_t, int32_t))(i[0], i[1], f[2], f[3], i[4],
                                                                                           i[5], i[6]);
-        else if (strcmp(sig, "iiid") == 0) r = FN(int32_t (*)(int32_t, int32_t, double))(i[0], i[1], d[2]);
+        else if (strcmp(sig, "iiid") == 0)
+            r = FN(int32_t(*)(int32_t, int32_t, double))(i[0], i[1], d[2]);
         else if (strcmp(sig, "iiiuuu") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, uint32_t, uint32_t, uint32_t))(i[0], i[1], (uint32_t)i[2],
-                                                                                (uint32_t)i[3], (uint32_t)i[4]);
+            r = FN(int32_t(*)(int32_t, int32_t, uint32_t, uint32_t, uint32_t))(i[0], i[1], (uint32_t)i[2],
+                                                                               (uint32_t)i[3], (uint32_t)i[4]);
         else if (strcmp(sig, "iiiiiifff") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float))(i[0], i[1], i[2],
-                                                                                                  i[3], i[4], f[5],
-                                                                                                  f[6], f[7]);
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float))(
+                i[0], i[1], i[2], i[3], i[4], f[5], f[6], f[7]);
         else if (strcmp(sig, "iisiiiifii") == 0)
-            r = FN(int32_t (*)(int32_t, const char*, int32_t, int32_t, int32_t, int32_t, float, int32_t, int32_t))(
+            r = FN(int32_t(*)(int32_t, const char*, int32_t, int32_t, int32_t, int32_t, float, int32_t, int32_t))(
                 i[0], s[1], i[2], i[3], i[4], i[5], f[6], i[7], i[8]);
         else if (strcmp(sig, "iisiiii") == 0)
-            r = FN(int32_t (*)(int32_t, const char*, int32_t, int32_t, int32_t, int32_t))(i[0], s[1], i[2], i[3],
-                                                                                        i[4], i[5]);
+            r = FN(int32_t(*)(int32_t, const char*, int32_t, int32_t, int32_t, int32_t))(i[0], s[1], i[2], i[3], i[4],
+                                                                                         i[5]);
         else if (strcmp(sig, "iis") == 0)
-            r = FN(int32_t (*)(int32_t, const char*))(i[0], s[1]);
+            r = FN(int32_t(*)(int32_t, const char*))(i[0], s[1]);
         else if (strcmp(sig, "iissi") == 0)
-            r = FN(int32_t (*)(int32_t, const char*, const char*, int32_t))(i[0], s[1], s[2], i[3]);
+            r = FN(int32_t(*)(int32_t, const char*, const char*, int32_t))(i[0], s[1], s[2], i[3]);
         else if (strcmp(sig, "iiiifff") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, float, float, float))(i[0], i[1], i[2], f[3], f[4], f[5]);
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, float, float, float))(i[0], i[1], i[2], f[3], f[4], f[5]);
         else if (strcmp(sig, "iiiffff") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, float, float, float, float))(i[0], i[1], f[2], f[3], f[4], f[5]);
+            r = FN(int32_t(*)(int32_t, int32_t, float, float, float, float))(i[0], i[1], f[2], f[3], f[4], f[5]);
         else if (strcmp(sig, "iiiiiiiffff") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
                 i[0], i[1], i[2], i[3], i[4], i[5], f[6], f[7], f[8], f[9]);
         else if (strcmp(sig, "iiiiiiffff") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, int32_t, int32_t, float, float, float, float))(
                 i[0], i[1], i[2], i[3], i[4], f[5], f[6], f[7], f[8]);
         else if (strcmp(sig, "iiiii") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3]);
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, int32_t))(i[0], i[1], i[2], i[3]);
         else if (strcmp(sig, "iiiiffffiiiiii") == 0)
-            r = FN(int32_t (*)(int32_t, int32_t, int32_t, float, float, float, float, int32_t, int32_t, int32_t,
-                               int32_t, int32_t, int32_t))(i[0], i[1], i[2], f[3], f[4], f[5], f[6], i[7], i[8], i[9],
-                                                          i[10], i[11], i[12]);
+            r = FN(int32_t(*)(int32_t, int32_t, int32_t, float, float, float, float, int32_t, int32_t, int32_t, int32_t,
+                              int32_t, int32_t))(i[0], i[1], i[2], f[3], f[4], f[5], f[6], i[7], i[8], i[9], i[10],
+                                                 i[11], i[12]);
         else
             return 0;
         snprintf(szResult, nSize, "%d", r);
@@ -617,7 +805,8 @@ static void Run(const char* szCommand, char* szResult, size_t nSize)
     if (argc == 0)
         return;
     for (n = 0; n < s_nCalls; n++)
-        if (strcmp(argv[0], s_aCalls[n].szName) == 0) {
+        if (strcmp(argv[0], s_aCalls[n].szName) == 0)
+        {
             if (!Invoke(&s_aCalls[n], argv + 1, argc - 1, szResult, nSize))
                 snprintf(szResult, nSize, "bad arguments");
             return;
@@ -638,29 +827,43 @@ static void Execute(const char* szCommand)
     if (argc == 0)
         return;
 
-    if (strcmp(argv[0], "Answer") == 0 && argc == 3) {
+    if (strcmp(argv[0], "Answer") == 0 && argc == 3)
+    {
         int32_t nAnswer = atoi(argv[2]);
-        if (strcmp(argv[1], "SpawnRequest") == 0) s_nSpawnAnswer = nAnswer;
-        else if (strcmp(argv[1], "Chat") == 0) s_nChatAnswer = nAnswer;
-        else if (strcmp(argv[1], "PrivateMessage") == 0) s_nPrivateMessageAnswer = nAnswer;
-        else if (strcmp(argv[1], "EntryRequest") == 0) s_nEntryAnswer = nAnswer;
-        else if (strcmp(argv[1], "PickupAttempt") == 0) s_nPickupAttemptAnswer = nAnswer;
+        if (strcmp(argv[1], "SpawnRequest") == 0)
+            s_nSpawnAnswer = nAnswer;
+        else if (strcmp(argv[1], "Chat") == 0)
+            s_nChatAnswer = nAnswer;
+        else if (strcmp(argv[1], "PrivateMessage") == 0)
+            s_nPrivateMessageAnswer = nAnswer;
+        else if (strcmp(argv[1], "EntryRequest") == 0)
+            s_nEntryAnswer = nAnswer;
+        else if (strcmp(argv[1], "PickupAttempt") == 0)
+            s_nPickupAttemptAnswer = nAnswer;
         snprintf(szResult, sizeof(szResult), "ok");
-    } else if (strcmp(argv[0], "KickOn") == 0 && argc == 2) {
+    }
+    else if (strcmp(argv[0], "KickOn") == 0 && argc == 2)
+    {
         for (n = 0; n < (int)(sizeof(KICK_EVENTS) / sizeof(KICK_EVENTS[0])); n++)
-            if (strcmp(argv[1], KICK_EVENTS[n].szName) == 0) {
+            if (strcmp(argv[1], KICK_EVENTS[n].szName) == 0)
+            {
                 s_nKickOn |= KICK_EVENTS[n].nFlag;
                 snprintf(szResult, sizeof(szResult), "ok");
             }
-    } else if (strcmp(argv[0], "On") == 0 && argc >= 3) {
+    }
+    else if (strcmp(argv[0], "On") == 0 && argc >= 3)
+    {
         const char* szRest = strstr(szCommand, argv[2]);
         for (n = 0; n < EVENT_COUNT; n++)
-            if (strcmp(argv[1], KICK_EVENTS[n].szName) == 0 && szRest) {
+            if (strcmp(argv[1], KICK_EVENTS[n].szName) == 0 && szRest)
+            {
                 snprintf(s_aszOnEvent[n], sizeof(s_aszOnEvent[n]), "%s", szRest);
                 s_aszOnEvent[n][strcspn(s_aszOnEvent[n], "\r\n")] = '\0';
                 snprintf(szResult, sizeof(szResult), "ok");
             }
-    } else if (strcmp(argv[0], "Sleep") == 0 && argc == 2) {
+    }
+    else if (strcmp(argv[0], "Sleep") == 0 && argc == 2)
+    {
         Record(szCommand, "sleeping");
         {
             struct timespec pause;
@@ -670,36 +873,50 @@ static void Execute(const char* szCommand)
             nanosleep(&pause, NULL);
         }
         snprintf(szResult, sizeof(szResult), "ok");
-    } else if ((strcmp(argv[0], "SendColouredMessage") == 0 || strcmp(argv[0], "SendStyledMessage") == 0) &&
-               argc == 4) {
+    }
+    else if ((strcmp(argv[0], "SendColouredMessage") == 0 || strcmp(argv[0], "SendStyledMessage") == 0) && argc == 4)
+    {
         /* Variadic: called with the text as the one argument of "%s". */
         const int32_t nPlayer = (int32_t)strtol(argv[1], NULL, 0);
         const int32_t nValue = (int32_t)strtoul(argv[2], NULL, 0);
         snprintf(szResult, sizeof(szResult), "%d",
                  argv[0][4] == 'C' ? s_pF->SendColouredMessage(nPlayer, (uint32_t)nValue, "%s", argv[3])
                                    : s_pF->SendStyledMessage(nPlayer, nValue, "%s", argv[3]));
-    } else if (strcmp(argv[0], "DeleteVehicleOn") == 0 && (argc == 2 || argc == 3)) {
+    }
+    else if (strcmp(argv[0], "DeleteVehicleOn") == 0 && (argc == 2 || argc == 3))
+    {
         for (n = 0; n < VEHICLE_EVENT_COUNT; n++)
-            if (strcmp(argv[1], VEHICLE_EVENTS[n]) == 0) {
+            if (strcmp(argv[1], VEHICLE_EVENTS[n]) == 0)
+            {
                 s_anDeleteOn[n] = argc == 3 ? atoi(argv[2]) : 0;
                 snprintf(szResult, sizeof(szResult), "ok");
             }
-    } else if (strcmp(argv[0], "ActOnPoolChange") == 0 && argc == 1) {
+    }
+    else if (strcmp(argv[0], "ActOnPoolChange") == 0 && argc == 1)
+    {
         s_bActOnPoolChange = 1;
-    } else if (strcmp(argv[0], "Repeat") == 0 && argc >= 3) {
+    }
+    else if (strcmp(argv[0], "Repeat") == 0 && argc >= 3)
+    {
         const char* szRest = strstr(szCommand, argv[2]);
         int nTimes = atoi(argv[1]);
         for (n = 0; n < nTimes; n++)
             Run(szRest, szResult, sizeof(szResult));
-    } else if (strcmp(argv[0], "RunOn") == 0 && argc >= 3 && s_nRunOn < MAX_RUN_ON) {
+    }
+    else if (strcmp(argv[0], "RunOn") == 0 && argc >= 3 && s_nRunOn < MAX_RUN_ON)
+    {
         const char* szRest = strstr(szCommand, argv[1]) + strlen(argv[1]) + 1;
         snprintf(s_aRunOn[s_nRunOn].szEvent, sizeof(s_aRunOn[s_nRunOn].szEvent), "%s", argv[1]);
         snprintf(s_aRunOn[s_nRunOn].szCommand, sizeof(s_aRunOn[s_nRunOn].szCommand), "%s", szRest);
         s_nRunOn++;
         snprintf(szResult, sizeof(szResult), "ok");
-    } else if (strcmp(argv[0], "Mark") == 0 && argc == 2) {
+    }
+    else if (strcmp(argv[0], "Mark") == 0 && argc == 2)
+    {
         snprintf(szResult, sizeof(szResult), "%d", s_pF->SendColouredMessage(-1, MARK_COLOUR, "mark %s", argv[1]));
-    } else {
+    }
+    else
+    {
         Run(szCommand, szResult, sizeof(szResult));
     }
     Record(szCommand, szResult);
@@ -765,12 +982,14 @@ static void RunOn(const char* szEvent, int32_t nEntity)
 {
     char szLine[512];
     int n;
-    for (n = 0; n < s_nRunOn; n++) {
+    for (n = 0; n < s_nRunOn; n++)
+    {
         const char* pIn;
         size_t nOut = 0;
         if (strcmp(s_aRunOn[n].szEvent, szEvent) != 0)
             continue;
-        for (pIn = s_aRunOn[n].szCommand; *pIn && nOut + 12 < sizeof(szLine); pIn++) {
+        for (pIn = s_aRunOn[n].szCommand; *pIn && nOut + 12 < sizeof(szLine); pIn++)
+        {
             if (*pIn == '$')
                 nOut += (size_t)snprintf(szLine + nOut, sizeof(szLine) - nOut, "%d", nEntity);
             else
@@ -854,7 +1073,8 @@ static void KickIf(int nFlag, int32_t nPlayer)
     if ((s_nKickOn & nFlag) && nPlayer >= 0)
         s_pF->KickPlayer(nPlayer);
     for (n = 0; n < EVENT_COUNT; n++)
-        if (KICK_EVENTS[n].nFlag == nFlag && s_aszOnEvent[n][0]) {
+        if (KICK_EVENTS[n].nFlag == nFlag && s_aszOnEvent[n][0])
+        {
             char szCommand[256];
             /* Cleared first: the command may fire the same event again. */
             memcpy(szCommand, s_aszOnEvent[n], sizeof(szCommand));
@@ -897,7 +1117,8 @@ static int32_t OnServerInitialise(void)
     pFile = fopen(szPath, "r");
     if (!pFile)
         return 1;
-    while (fgets(szLine, sizeof(szLine), pFile)) {
+    while (fgets(szLine, sizeof(szLine), pFile))
+    {
         szLine[strcspn(szLine, "\r\n")] = 0;
         Execute(szLine);
     }
@@ -912,7 +1133,8 @@ static int32_t OnPlayerCommand(int32_t nPlayer, const char* szText)
     char* pNext;
     KickIf(KICK_COMMAND, nPlayer);
     snprintf(szLine, sizeof(szLine), "%s", szText);
-    for (pCommand = szLine; pCommand; pCommand = pNext) {
+    for (pCommand = szLine; pCommand; pCommand = pNext)
+    {
         pNext = strchr(pCommand, ';');
         if (pNext)
             *pNext++ = 0;

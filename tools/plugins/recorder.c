@@ -256,8 +256,8 @@ static void OnPerformanceReport(uint32_t nCount, const char* const* pszNames, co
     for (i = 0; i < nCount && nUsed < sizeof(szLine); i++)
         nUsed += (size_t)snprintf(szLine + nUsed, sizeof(szLine) - nUsed, "%s%s", i ? "|" : "", Text(pszNames[i]));
     for (i = 0; i < nCount && nUsed < sizeof(szLine); i++)
-        nUsed += (size_t)snprintf(szLine + nUsed, sizeof(szLine) - nUsed, " %llu",
-                                  (unsigned long long)pnMicroseconds[i]);
+        nUsed +=
+            (size_t)snprintf(szLine + nUsed, sizeof(szLine) - nUsed, " %llu", (unsigned long long)pnMicroseconds[i]);
     Record("%s", szLine);
 }
 

@@ -7,7 +7,8 @@
 
 #define RECORDER_EXPORTS_MAGIC 0x52454344u /* "RECD" */
 
-typedef struct RecorderExports {
+typedef struct RecorderExports
+{
     uint32_t magic;
     uint32_t pluginCommands; /* OnPluginCommand calls received so far */
     uint32_t lastCommand;

@@ -87,8 +87,8 @@ bool CTestClient::Connect(uint16_t port, const void* pPassword, int nPasswordLen
     const RakNet::SystemAddress target("127.0.0.1", port);
     const int nAttempts = std::max(MIN_CONNECT_ATTEMPTS, nTimeoutMs / CONNECT_ATTEMPT_INTERVAL_MS + 2);
     const RakNet::ConnectionAttemptResult started =
-        m_pPeer->Connect("127.0.0.1", port, static_cast<const char*>(pPassword), pPassword ? nPasswordLen : 0,
-                         nullptr, 0, nAttempts, CONNECT_ATTEMPT_INTERVAL_MS);
+        m_pPeer->Connect("127.0.0.1", port, static_cast<const char*>(pPassword), pPassword ? nPasswordLen : 0, nullptr,
+                         0, nAttempts, CONNECT_ATTEMPT_INTERVAL_MS);
     if (started != RakNet::CONNECTION_ATTEMPT_STARTED)
         return false;
 
@@ -340,9 +340,11 @@ bool CTestClient::WaitForDisconnect(int nTimeoutMs)
     const auto deadline = DeadlineIn(nTimeoutMs);
     for (;;)
     {
-        const auto it = std::find_if(m_inbox.begin(), m_inbox.end(), [](const SReceived& r) {
-            return !r.bTimestamped && (r.nId == ID_DISCONNECTION_NOTIFICATION || r.nId == ID_CONNECTION_LOST);
-        });
+        const auto it = std::find_if(m_inbox.begin(), m_inbox.end(),
+                                     [](const SReceived& r) {
+                                         return !r.bTimestamped &&
+                                                (r.nId == ID_DISCONNECTION_NOTIFICATION || r.nId == ID_CONNECTION_LOST);
+                                     });
         if (it != m_inbox.end())
         {
             m_inbox.erase(it);

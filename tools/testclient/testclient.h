@@ -33,9 +33,9 @@ class CTestClient
 {
 public:
     // Results of GetLastConnectResult() besides RakNet's packet ids.
-    static constexpr int CONNECT_RESULT_NONE = -2;     // Connect() not called yet
+    static constexpr int CONNECT_RESULT_NONE = -2;        // Connect() not called yet
     static constexpr int CONNECT_RESULT_NOT_STARTED = -1; // RakNet refused to start the attempt
-    static constexpr int CONNECT_RESULT_TIMEOUT = 0;   // no answer within the timeout
+    static constexpr int CONNECT_RESULT_TIMEOUT = 0;      // no answer within the timeout
 
     // pDatagramHook, when given, sees every datagram this client receives
     // before RakNet does (on RakNet's receive thread); it is installed before

@@ -45,8 +45,8 @@ std::string ServerBinary()
 
 // Only async-signal-safe calls from here on: the test process has RakNet
 // threads running, and the child of a threaded fork may not use malloc.
-[[noreturn]] void ChildExec(const char* szDir, int nStdin, int nStdout, int nStderr, int nErrorPipe,
-                            pid_t parent, long nMaxFd, const char* szPath, char* const* argv)
+[[noreturn]] void ChildExec(const char* szDir, int nStdin, int nStdout, int nStderr, int nErrorPipe, pid_t parent,
+                            long nMaxFd, const char* szPath, char* const* argv)
 {
     // A test runner that dies must not leave servers behind holding ports.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -164,7 +164,8 @@ bool CServerProcess::Start(std::vector<std::string> args)
     const int nStderr = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int anPipe[2] = {-1, -1};
     const bool bReady = nStdin >= 0 && nStdout >= 0 && nStderr >= 0 && pipe2(anPipe, O_CLOEXEC) == 0;
-    auto closeAll = [&] {
+    auto closeAll = [&]
+    {
         for (int fd : {nStdin, nStdout, nStderr, anPipe[0], anPipe[1]})
             if (fd >= 0)
                 close(fd);
