@@ -598,6 +598,10 @@ private:
     template <class K> struct TFinds
     {
         static constexpr int WORDS = TEntityState<K>::WORDS;
+        // Provided, so that an evaluation's finds are not zeroed whole before
+        // each use: every word read is written first.
+        TFinds() {}
+
         uint32_t nCalls = 0; // m_nOutsideCalls when judged
         bool bOwnIn = false; // aOwnIn holds his own query's finds
         int nOwnInLow = 0;   // the words of aOwnIn that may hold any
