@@ -360,70 +360,24 @@ int32_t GetPlayerAlpha(int32_t nPlayerId)
 
 // Option flags.
 
-int32_t SetPlayerOptionBit0(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x1, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit0(int32_t nId)
-{
-    return GetOptionBit<0x1, false>(nId);
-}
-int32_t SetPlayerOptionBit1(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x2, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit1(int32_t nId)
-{
-    return GetOptionBit<0x2, false>(nId);
-}
-int32_t SetPlayerOptionBit2(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x4, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit2(int32_t nId)
-{
-    return GetOptionBit<0x4, false>(nId);
-}
-int32_t SetPlayerOptionBit3(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x8, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit3(int32_t nId)
-{
-    return GetOptionBit<0x8, false>(nId);
-}
-int32_t SetPlayerOptionBit4(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x10, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit4(int32_t nId)
-{
-    return GetOptionBit<0x10, false>(nId);
-}
-int32_t SetPlayerOptionBit5(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x20, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit5(int32_t nId)
-{
-    return GetOptionBit<0x20, false>(nId);
-}
-int32_t SetPlayerOptionBit6(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x40, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit6(int32_t nId)
-{
-    return GetOptionBit<0x40, false>(nId);
-}
-int32_t SetPlayerOptionBit12(int32_t nId, int32_t bValue)
-{
-    return SetOptionBit<0x1000, false>(nId, bValue);
-}
-int32_t GetPlayerOptionBit12(int32_t nId)
-{
-    return GetOptionBit<0x1000, false>(nId);
-}
+// clang-format off
+int32_t SetPlayerOptionBit0(int32_t nId, int32_t bValue) { return SetOptionBit<0x1, false>(nId, bValue); }
+int32_t GetPlayerOptionBit0(int32_t nId) { return GetOptionBit<0x1, false>(nId); }
+int32_t SetPlayerOptionBit1(int32_t nId, int32_t bValue) { return SetOptionBit<0x2, false>(nId, bValue); }
+int32_t GetPlayerOptionBit1(int32_t nId) { return GetOptionBit<0x2, false>(nId); }
+int32_t SetPlayerOptionBit2(int32_t nId, int32_t bValue) { return SetOptionBit<0x4, false>(nId, bValue); }
+int32_t GetPlayerOptionBit2(int32_t nId) { return GetOptionBit<0x4, false>(nId); }
+int32_t SetPlayerOptionBit3(int32_t nId, int32_t bValue) { return SetOptionBit<0x8, false>(nId, bValue); }
+int32_t GetPlayerOptionBit3(int32_t nId) { return GetOptionBit<0x8, false>(nId); }
+int32_t SetPlayerOptionBit4(int32_t nId, int32_t bValue) { return SetOptionBit<0x10, false>(nId, bValue); }
+int32_t GetPlayerOptionBit4(int32_t nId) { return GetOptionBit<0x10, false>(nId); }
+int32_t SetPlayerOptionBit5(int32_t nId, int32_t bValue) { return SetOptionBit<0x20, false>(nId, bValue); }
+int32_t GetPlayerOptionBit5(int32_t nId) { return GetOptionBit<0x20, false>(nId); }
+int32_t SetPlayerOptionBit6(int32_t nId, int32_t bValue) { return SetOptionBit<0x40, false>(nId, bValue); }
+int32_t GetPlayerOptionBit6(int32_t nId) { return GetOptionBit<0x40, false>(nId); }
+int32_t SetPlayerOptionBit12(int32_t nId, int32_t bValue) { return SetOptionBit<0x1000, false>(nId, bValue); }
+int32_t GetPlayerOptionBit12(int32_t nId) { return GetOptionBit<0x1000, false>(nId); }
+// clang-format on
 int32_t SetPlayerOptionBit8(int32_t nId, int32_t bValue)
 {
     return SetOptionBit<OPTION_BIT8, true>(nId, bValue);
