@@ -51,6 +51,10 @@ public:
     void Set(int nId, const CVector& vecPosition, int nWorld, int nOwner, int32_t nOwnerKey)
     {
         m_aPlaces[nId] = {vecPosition.x, vecPosition.y, vecPosition.z, nWorld};
+        m_afX[nId] = vecPosition.x;
+        m_afY[nId] = vecPosition.y;
+        m_afZ[nId] = vecPosition.z;
+        m_anWorld[nId] = nWorld;
         m_aCellPlaces[m_anPlace[nId]] = m_aPlaces[nId];
         m_anOwner[nId] = nOwner;
         m_anOwnerKey[nId] = nOwnerKey;
@@ -110,6 +114,12 @@ public:
     }
 
     const StreamSweep::SPlace* Places() const { return m_aPlaces; }
+    // The same from id nBase on, a field per array, for the sweeps; nBase a
+    // multiple of 32.
+    StreamSweep::SPlaceRun Run(int nBase) const
+    {
+        return {m_afX + nBase, m_afY + nBase, m_afZ + nBase, m_anWorld + nBase};
+    }
     const int32_t* Columns() const { return m_anColumn; }
     const int32_t* Rows() const { return m_anRow; }
 
@@ -153,6 +163,10 @@ private:
     }
 
     StreamSweep::SPlace m_aPlaces[SLOTS] = {};
+    alignas(64) float m_afX[SLOTS] = {};
+    alignas(64) float m_afY[SLOTS] = {};
+    alignas(64) float m_afZ[SLOTS] = {};
+    alignas(64) int32_t m_anWorld[SLOTS] = {};
     alignas(16) int32_t m_anColumn[SLOTS];
     alignas(16) int32_t m_anRow[SLOTS];
     int32_t m_anOwner[SLOTS];
@@ -161,9 +175,11 @@ private:
     uint32_t m_aPending[WORDS] = {};
     int m_nFiled = 0;
 
-    uint16_t m_anCellIds[N_IDS];
-    StreamSweep::SPlace m_aCellPlaces[N_IDS] = {}; // m_aPlaces of the id at the same place
-    int32_t m_anPlace[N_IDS];                      // where each id stands in m_anCellIds
-    int32_t m_anCellOf[N_IDS];                     // its cell; CELLS when not filed
-    int32_t m_anCellStart[CELLS + 2] = {};         // run of cell c: [start[c], start[c + 1])
+    uint16_t m_anCellIds[N_IDS + 3] = {}; // three more, as for m_aCellPlaces
+    // m_aPlaces of the id at the same place; three more, never counted, so
+    // that the walks read four at a time.
+    StreamSweep::SPlace m_aCellPlaces[N_IDS + 3] = {};
+    int32_t m_anPlace[N_IDS];              // where each id stands in m_anCellIds
+    int32_t m_anCellOf[N_IDS];             // its cell; CELLS when not filed
+    int32_t m_anCellStart[CELLS + 2] = {}; // run of cell c: [start[c], start[c + 1])
 };

@@ -23,13 +23,33 @@ typename TStreamCore<TEnv>::SView TStreamCore<TEnv>::ViewOf(const Player* pPlaye
 {
     SView view;
     if (bOwn)
-        ReachOf(pPlayer).AddTo(view.points);
+    {
+        const SReach reach = ReachOf(pPlayer);
+        view.bOwn = reach.bActive;
+        view.vecAt = reach.vecAt;
+        reach.AddTo(view.points);
+        reach.AddTo(view.ownPoints);
+    }
     if (bTarget)
         TargetReachOf(pPlayer).AddTo(view.points);
     WorldsOf<K>(pPlayer, view.worlds);
     view.lanes.Set(view.points, &view.worlds);
     view.anyWorld.Set(view.points, nullptr);
     return view;
+}
+
+// His own and his target's view, for the kind's world rule.
+template <class TEnv> template <class K>
+const typename TStreamCore<TEnv>::SView& TStreamCore<TEnv>::EvaluationView(Player* pPlayer, SEvaluation& evaluation)
+{
+    SEvaluationView& taken = evaluation.aViews[K::WORLD_RULE == EStreamWorldRule::SAME ? 0 : 1];
+    if (!taken.bTaken || taken.nCalls != m_nOutsideCalls)
+    {
+        taken.view = ViewOf<K>(pPlayer, true, true);
+        taken.nCalls = m_nOutsideCalls;
+        taken.bTaken = true;
+    }
+    return taken.view;
 }
 
 // One full evaluation: his streamed sets first, in the order objects,
@@ -67,8 +87,8 @@ TStreamCore<TEnv>::InReach(int nWord, uint32_t nIds, const SView& view, float fR
     // Two bits or fewer: one by one.
     const uint32_t nRest = nIds & (nIds - 1);
     if (nRest & (nRest - 1) && StreamSweep::CountBits(nIds) >= Streaming::SWEEP_WORD_FROM)
-        return nIds & StreamSweep::ReachMask(mirror.Places() + nBase, view.points, fRangeSquared,
-                                             bWorlds ? &view.worlds : nullptr);
+        return nIds &
+               StreamSweep::ReachMask(mirror.Run(nBase), view.points, fRangeSquared, bWorlds ? &view.worlds : nullptr);
     const StreamSweep::SLanes& lanes = bWorlds ? view.lanes : view.anyWorld;
     uint32_t nMask = 0;
     for (uint32_t nBits = nIds; nBits; nBits &= nBits - 1)
@@ -80,46 +100,84 @@ TStreamCore<TEnv>::InReach(int nWord, uint32_t nIds, const SView& view, float fR
     return nMask;
 }
 
-// Of what the seen row holds (delete-pending entities aside), what lies
-// beyond fRangeSquared of the view's points or (with bWorlds) outside its
-// worlds. Words with many ids are tested 32 at a time; the ids of the others
-// are gathered first with their records fetched ahead, so that the memory
-// reads of scattered ids overlap.
-template <class TEnv> template <class K> void TStreamCore<TEnv>::OutOfReach(int nViewer, const SView& view,
-                                                                            float fRangeSquared, bool bWorlds,
-                                                                            uint32_t* pOut, const uint32_t* pJudged)
+// Lists in outs the words of the viewer's seen row that hold an id,
+// ascending, and clears them.
+template <class TEnv> template <class K>
+void TStreamCore<TEnv>::ListHeldWords(int nViewer, TOuts<TEntityState<K>::WORDS>& outs)
 {
-    constexpr int WORDS = TEntityState<K>::WORDS;
-    const auto& mirror = State<K>().m_Mirror;
-    const uint32_t* pSees = State<K>().m_aSees[nViewer];
-    const StreamSweep::SPlace* pPlaces = mirror.Places();
-    uint16_t anFew[WORDS * 32];
-    int nFew = 0;
-    memset(pOut, 0, WORDS * sizeof(uint32_t));
+    outs.nHeld = 0;
     ForEachHeldWord<K>(nViewer,
                        [&](int w)
                        {
-                           const uint32_t nSeen = pSees[w] & ~mirror.GetPending(w) & ~(pJudged ? pJudged[w] : 0u);
-                           const uint32_t nRest = nSeen & (nSeen - 1);
-                           if (nRest & (nRest - 1) && StreamSweep::CountBits(nSeen) >= Streaming::SWEEP_WORD_FROM)
-                           {
-                               pOut[w] = nSeen & ~StreamSweep::ReachMask(pPlaces + w * 32, view.points, fRangeSquared,
-                                                                         bWorlds ? &view.worlds : nullptr);
-                               return;
-                           }
-                           for (uint32_t nBits = nSeen; nBits; nBits &= nBits - 1)
-                           {
-                               const int nId = w * 32 + StreamSweep::LowestBit(nBits);
-                               __builtin_prefetch(&pPlaces[nId]);
-                               anFew[nFew++] = static_cast<uint16_t>(nId);
-                           }
+                           outs.anHeld[outs.nHeld++] = static_cast<uint16_t>(w);
+                           outs.aWords[w] = 0;
                        });
+}
+
+// Of the ids of pTest in the held words (delete-pending entities aside),
+// adds to outs those beyond fRangeSquared of the view's points or (with
+// bWorlds) outside its worlds, and then lists the words of outs with any.
+// Words with many ids are tested 32 at a time; the ids of the others are
+// gathered first with their records fetched ahead, so that the memory reads
+// of scattered ids overlap.
+template <class TEnv> template <class K> void TStreamCore<TEnv>::AddOutOfReach(const SView& view, float fRangeSquared,
+                                                                               bool bWorlds, const uint32_t* pTest,
+                                                                               TOuts<TEntityState<K>::WORDS>& outs)
+{
+    constexpr int WORDS = TEntityState<K>::WORDS;
+    const auto& mirror = State<K>().m_Mirror;
+    const StreamSweep::SPlace* pPlaces = mirror.Places();
+    uint16_t anFew[WORDS * 32];
+    int nFew = 0;
+    for (int i = 0; i < outs.nHeld; i++)
+    {
+        const int w = outs.anHeld[i];
+        const uint32_t nSeen = pTest[w] & ~mirror.GetPending(w);
+        const uint32_t nRest = nSeen & (nSeen - 1);
+        if (nRest & (nRest - 1) && StreamSweep::CountBits(nSeen) >= Streaming::SWEEP_WORD_FROM)
+        {
+            outs.aWords[w] |= nSeen & ~StreamSweep::ReachMask(mirror.Run(w * 32), view.points, fRangeSquared,
+                                                              bWorlds ? &view.worlds : nullptr);
+            continue;
+        }
+        for (uint32_t nBits = nSeen; nBits; nBits &= nBits - 1)
+        {
+            const int nId = w * 32 + StreamSweep::LowestBit(nBits);
+            __builtin_prefetch(&pPlaces[nId]);
+            anFew[nFew++] = static_cast<uint16_t>(nId);
+        }
+    }
     const StreamSweep::SLanes& lanes = bWorlds ? view.lanes : view.anyWorld;
     for (int i = 0; i < nFew; i++)
     {
         const int nId = anFew[i];
-        if (!lanes.Reaches(pPlaces[nId], fRangeSquared))
-            pOut[nId >> 5] |= 1u << (nId & 31);
+        const uint32_t nGone = lanes.Reaches(pPlaces[nId], fRangeSquared) ? 0u : 1u;
+        outs.aWords[nId >> 5] |= nGone << (nId & 31);
+    }
+    outs.nWords = 0;
+    for (int i = 0; i < outs.nHeld; i++)
+        if (outs.aWords[outs.anHeld[i]])
+            outs.anWords[outs.nWords++] = outs.anHeld[i];
+}
+
+// Of what the seen row holds, what lies beyond fRangeSquared of the view's
+// points or (with bWorlds) outside its worlds.
+template <class TEnv> template <class K> void TStreamCore<TEnv>::OutOfReach(int nViewer, const SView& view,
+                                                                            float fRangeSquared, bool bWorlds,
+                                                                            TOuts<TEntityState<K>::WORDS>& outs)
+{
+    ListHeldWords<K>(nViewer, outs);
+    AddOutOfReach<K>(view, fRangeSquared, bWorlds, State<K>().m_aSees[nViewer], outs);
+}
+
+template <class TEnv> template <class K>
+void TStreamCore<TEnv>::StreamOutAll(Player* pPlayer, const TOuts<TEntityState<K>::WORDS>& outs)
+{
+    for (int i = 0; i < outs.nWords; i++)
+    {
+        const int w = outs.anWords[i];
+        for (uint32_t nOut = outs.aWords[w]; nOut; nOut &= nOut - 1)
+            StreamOutFound<K>(pPlayer, w * 32 + StreamSweep::LowestBit(nOut));
     }
 }
 
@@ -129,18 +187,16 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::StreamOutOfReac
 {
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
     const SView view = ViewOf<K>(pPlayer, !bTargetOnly, true);
-    uint32_t aOut[TEntityState<K>::WORDS];
-    OutOfReach<K>(pPlayer->GetID(), view, OUT_SQUARED, !bTargetOnly, aOut, nullptr);
-    for (int w = 0; w < TEntityState<K>::WORDS; w++)
-        for (uint32_t nOut = aOut[w]; nOut; nOut &= nOut - 1)
-            StreamOutFound<K>(pPlayer, w * 32 + StreamSweep::LowestBit(nOut));
+    TOuts<TEntityState<K>::WORDS> outs;
+    OutOfReach<K>(pPlayer->GetID(), view, OUT_SQUARED, !bTargetOnly, outs);
+    StreamOutAll<K>(pPlayer, outs);
 }
 
 // What of the kind goes out for him (as StreamOutOfReach finds it) and what
 // his own grid query will stream in (as Query finds it, owners aside), in one
 // walk over the query's cells: what he has there is judged from the cells'
-// records in memory order, what he has elsewhere id by id.
-template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(Player* pPlayer, TFinds<K>& finds)
+// records in memory order, four at a time, what he has elsewhere id by id.
+template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SView& view, int nViewer, TFinds<K>& finds)
 {
     constexpr int WORDS = TEntityState<K>::WORDS;
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
@@ -148,70 +204,90 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(Player* p
     constexpr int COLUMNS = Streaming::GRID_CELLS;
     TEntityState<K>& state = State<K>();
     const auto& mirror = state.m_Mirror;
-    const int nId = pPlayer->GetID();
-    const uint32_t* pSees = state.m_aSees[nId];
-    const SView view = ViewOf<K>(pPlayer, true, true);
+    const uint32_t* pSees = state.m_aSees[nViewer];
     finds.nCalls = m_nOutsideCalls;
     finds.bOwnIn = false;
-    if (!pPlayer->IsSpawned())
+    // Not spawned: in range of nothing.
+    const SBox box = BoxAround<K>(view.vecAt);
+    if (!view.bOwn || IsDense<K>(box))
     {
-        OutOfReach<K>(nId, view, OUT_SQUARED, true, finds.aOut, nullptr);
+        OutOfReach<K>(nViewer, view, OUT_SQUARED, true, finds.outs);
+        if (!view.bOwn)
+            return;
+        finds.bOwnIn = true;
+        finds.nOwnInLow = 0;
+        finds.nOwnInHigh = WORDS - 1;
+        SweepIns<K>(pSees, view.ownPoints, view.worlds, box, finds.aOwnIn);
         return;
     }
     finds.bOwnIn = true;
-    finds.nOwnInLow = 0;
-    finds.nOwnInHigh = WORDS - 1;
-    memset(finds.aOwnIn, 0, sizeof(finds.aOwnIn));
-    const SView own = ViewOf<K>(pPlayer, true, false);
-    const SBox box = BoxAround<K>(pPlayer->GetPosition());
-    if (IsDense<K>(box))
-    {
-        OutOfReach<K>(nId, view, OUT_SQUARED, true, finds.aOut, nullptr);
-        SweepIns<K>(pSees, own, box, finds.aOwnIn);
-        return;
-    }
-    uint32_t aJudged[WORDS] = {}; // what he has that lies in the cells
-    uint32_t aKeep[WORDS] = {};
-    int nLowWord = WORDS, nHighWord = -1;
     const uint16_t* pIds = mirror.CellIds();
     const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
+    // The cells' records are asked for at once, so that they arrive while
+    // the row is copied below, rather than one grid row after another.
+    for (int r = box.nRow0; r <= box.nRow1; r++)
+    {
+        const int nBegin = mirror.GetCellStart(r * COLUMNS + box.nColumn0);
+        const int nEnd = mirror.GetCellStart(r * COLUMNS + box.nColumn1 + 1);
+        StreamSweep::Prefetch(pPlaces + nBegin, pPlaces + nEnd);
+        StreamSweep::Prefetch(pIds + nBegin, pIds + nEnd);
+    }
+    // aRest: what is left to judge id by id. aOwnIn is written only between
+    // its lowest and highest find.
+    ListHeldWords<K>(nViewer, finds.outs);
+    uint32_t aRest[WORDS];
+    memcpy(aRest, pSees, sizeof(aRest));
+    memset(finds.outs.aWords, 0, sizeof(finds.outs.aWords));
+    int nLow = WORDS, nHigh = -1;
+    const StreamSweep::SFourTest test(view.points, view.ownPoints.nCount, view.worlds, OUT_SQUARED, IN_SQUARED);
     for (int r = box.nRow0; r <= box.nRow1; r++)
     {
         const int nEnd = mirror.GetCellStart(r * COLUMNS + box.nColumn1 + 1);
-        for (int nSlot = mirror.GetCellStart(r * COLUMNS + box.nColumn0); nSlot < nEnd; nSlot++)
+        for (int nSlot = mirror.GetCellStart(r * COLUMNS + box.nColumn0); nSlot < nEnd; nSlot += 4)
         {
-            const int nEntity = pIds[nSlot];
-            const int nWord = nEntity >> 5;
-            const uint32_t nBit = 1u << (nEntity & 31);
-            if (pSees[nWord] & nBit)
+            const uint32_t nTested = test.Test(pPlaces + nSlot);
+            // Without a branch on either test: a record past the run gets
+            // no bit, and every step below is then a no-op.
+            for (int k = 0; k < 4; k++)
             {
-                aJudged[nWord] |= nBit;
-                if (view.lanes.Reaches(pPlaces[nSlot], OUT_SQUARED))
-                    aKeep[nWord] |= nBit;
-            }
-            else if (!(mirror.GetPending(nWord) & nBit) && own.lanes.Reaches(pPlaces[nSlot], IN_SQUARED))
-            {
-                finds.aOwnIn[nWord] |= nBit;
-                nLowWord = nWord < nLowWord ? nWord : nLowWord;
-                nHighWord = nWord > nHighWord ? nWord : nHighWord;
+                const int nEntity = pIds[nSlot + k];
+                const int nWord = nEntity >> 5;
+                const uint32_t nBit = (1u << (nEntity & 31)) & (0u - static_cast<uint32_t>(nSlot + k < nEnd));
+                const uint32_t nSeen = pSees[nWord] & nBit;
+                const uint32_t nPending = mirror.GetPending(nWord);
+                const uint32_t nKeep = 0u - ((nTested >> k) & 1u);
+                const uint32_t nNear = 0u - ((nTested >> (k + 4)) & 1u);
+                // Seen there: judged now, gone unless kept (a delete-pending
+                // one is left to its removal).
+                aRest[nWord] &= ~nSeen;
+                finds.outs.aWords[nWord] |= nSeen & ~nKeep & ~nPending;
+                const uint32_t nIn = nBit & ~(pSees[nWord] | nPending) & nNear;
+                if (!nIn)
+                    continue;
+                if (nWord < nLow || nWord > nHigh)
+                {
+                    const int nFrom = nHigh < nLow || nWord < nLow ? nWord : nHigh + 1;
+                    const int nTo = nHigh < nLow || nWord > nHigh ? nWord : nLow - 1;
+                    for (int w = nFrom; w <= nTo; w++)
+                        finds.aOwnIn[w] = 0;
+                    nLow = nWord < nLow ? nWord : nLow;
+                    nHigh = nWord > nHigh ? nWord : nHigh;
+                }
+                finds.aOwnIn[nWord] |= nIn;
             }
         }
     }
-    finds.nOwnInLow = nLowWord;
-    finds.nOwnInHigh = nHighWord;
-    OutOfReach<K>(nId, view, OUT_SQUARED, true, finds.aOut, aJudged);
-    for (int w = 0; w < WORDS; w++)
-        finds.aOut[w] |= aJudged[w] & ~aKeep[w] & ~mirror.GetPending(w);
+    finds.nOwnInLow = nLow;
+    finds.nOwnInHigh = nHigh;
+    AddOutOfReach<K>(view, OUT_SQUARED, true, aRest, finds.outs);
 }
 
 template <class TEnv> template <class K>
 void TStreamCore<TEnv>::JudgeAndStreamOut(Player* pPlayer, SEvaluation& evaluation)
 {
     TFinds<K>& finds = evaluation.template Of<K>();
-    Judge<K>(pPlayer, finds);
-    for (int w = 0; w < TFinds<K>::WORDS; w++)
-        for (uint32_t nOut = finds.aOut[w]; nOut; nOut &= nOut - 1)
-            StreamOutFound<K>(pPlayer, w * 32 + StreamSweep::LowestBit(nOut));
+    Judge<K>(EvaluationView<K>(pPlayer, evaluation), pPlayer->GetID(), finds);
+    StreamOutAll<K>(pPlayer, finds.outs);
 }
 
 // A delete-pending entity is left to its removal hook, which owes its viewers
@@ -283,12 +359,11 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer, SEva
             return false;
     }
     TFinds<K>& finds = evaluation.template Of<K>();
-    Judge<K>(pPlayer, finds);
-    SView view = ViewOf<K>(pPlayer, true, true);
-    for (int w = 0; w < TEntityState<K>::WORDS; w++)
+    SView view = EvaluationView<K>(pPlayer, evaluation);
+    Judge<K>(view, nId, finds);
+    // The row is read afresh for every word: plugin code may have changed it.
+    for (int w = NextHeldWord<K>(nId, 0); w >= 0; w = NextHeldWord<K>(nId, w + 1))
     {
-        if (!state.m_aSees[nId][w])
-            continue;
         uint32_t nDone = 0;
         uint32_t nAct = 0;
         bool bJudge = true;
@@ -297,8 +372,9 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer, SEva
             if (bJudge)
             {
                 const uint32_t nSeen = state.m_aSees[nId][w] & ~mirror.GetPending(w) & ~nDone;
+                // The finds cover every word he held when judged.
                 if (finds.nCalls == m_nOutsideCalls)
-                    nAct = nSeen & finds.aOut[w];
+                    nAct = nSeen & finds.outs.aWords[w];
                 else
                     nAct = nSeen ? nSeen & ~InReach<K>(w, nSeen, view, OUT_SQUARED, true) : 0;
                 bJudge = false;
@@ -322,7 +398,7 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer, SEva
                 if (!IsSamePlayer(nId, nKey, pPlayer))
                     return false;
                 bJudge = true;
-                view = ViewOf<K>(pPlayer, true, true);
+                view = EvaluationView<K>(pPlayer, evaluation);
                 pVehicle = FindLive<K>(nVehicle);
                 if (!pVehicle)
                     continue;
@@ -339,7 +415,7 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer, SEva
                 if (!IsSamePlayer(nId, nKey, pPlayer))
                     return false;
                 bJudge = true;
-                view = ViewOf<K>(pPlayer, true, true);
+                view = EvaluationView<K>(pPlayer, evaluation);
             }
         }
     }
@@ -397,9 +473,10 @@ template <class TEnv> template <class K> bool TStreamCore<TEnv>::IsDense(const S
 }
 
 // Every filed entity in id order, 32 at a time: those in the box's cells,
-// not held, not delete-pending, in the view's worlds and in reach.
+// not held, not delete-pending, in the worlds and in reach of the points.
 template <class TEnv> template <class K>
-void TStreamCore<TEnv>::SweepIns(const uint32_t* pSees, const SView& view, const SBox& box, uint32_t* pIns)
+void TStreamCore<TEnv>::SweepIns(const uint32_t* pSees, const StreamSweep::SPoints& points,
+                                 const StreamSweep::SWorlds& worlds, const SBox& box, uint32_t* pIns)
 {
     constexpr float IN_SQUARED = K::IN_DISTANCE * K::IN_DISTANCE;
     const auto& mirror = State<K>().m_Mirror;
@@ -411,7 +488,7 @@ void TStreamCore<TEnv>::SweepIns(const uint32_t* pSees, const SView& view, const
             nIn &= StreamSweep::CellMask(mirror.Columns() + nBase, mirror.Rows() + nBase, box.nColumn0, box.nColumn1,
                                          box.nRow0, box.nRow1);
         if (nIn)
-            nIn &= StreamSweep::ReachMask(mirror.Places() + nBase, view.points, IN_SQUARED, &view.worlds);
+            nIn &= StreamSweep::ReachMask(mirror.Run(nBase), points, IN_SQUARED, &worlds);
         pIns[w] = nIn;
     }
 }
@@ -435,7 +512,7 @@ void TStreamCore<TEnv>::Query(Player* pPlayer, const CVector& vecCentre)
     if (IsDense<K>(box))
     {
         uint32_t aIns[TEntityState<K>::WORDS];
-        SweepIns<K>(pSees, view, box, aIns);
+        SweepIns<K>(pSees, view.points, view.worlds, box, aIns);
         for (int w = 0; w < TEntityState<K>::WORDS; w++)
             for (uint32_t nIn = aIns[w]; nIn; nIn &= nIn - 1)
                 NearEntity<K, B_TARGET>(pPlayer, w * 32 + StreamSweep::LowestBit(nIn));
@@ -509,25 +586,30 @@ void TStreamCore<TEnv>::QueryPlayers(Player* pPlayer, const CVector& vecCentre)
     // cells visits them.
     int anFound[MAX_VIEWERS];
     int nFound = 0;
-    for (int q = 0; q < MAX_VIEWERS; q++)
-    {
-        const int nColumn = players.m_anColumn[q], nRow = players.m_anRow[q];
-        if (nColumn < box.nColumn0 || nColumn > box.nColumn1 || nRow < box.nRow0 || nRow > box.nRow1 ||
-            TestBit(pSees, q) || q == nId)
-            continue;
-        int i = nFound++;
-        for (; i > 0; i--)
+    uint32_t aCandidates[PlayerState::WORDS];
+    for (int w = 0; w < PlayerState::WORDS; w++)
+        aCandidates[w] = StreamSweep::CellMask(players.m_anColumn + w * 32, players.m_anRow + w * 32, box.nColumn0,
+                                               box.nColumn1, box.nRow0, box.nRow1) &
+                         ~pSees[w];
+    ClearBit(aCandidates, nId);
+    for (int w = 0; w < PlayerState::WORDS; w++)
+        for (uint32_t nBits = aCandidates[w]; nBits; nBits &= nBits - 1)
         {
-            const int p = anFound[i - 1];
-            const bool bFirst = players.m_anColumn[p] != nColumn ? players.m_anColumn[p] < nColumn
-                                : players.m_anRow[p] != nRow     ? players.m_anRow[p] < nRow
-                                                                 : players.m_anFiled[p] > players.m_anFiled[q];
-            if (bFirst)
-                break;
-            anFound[i] = p;
+            const int q = w * 32 + StreamSweep::LowestBit(nBits);
+            const int nColumn = players.m_anColumn[q], nRow = players.m_anRow[q];
+            int i = nFound++;
+            for (; i > 0; i--)
+            {
+                const int p = anFound[i - 1];
+                const bool bFirst = players.m_anColumn[p] != nColumn ? players.m_anColumn[p] < nColumn
+                                    : players.m_anRow[p] != nRow     ? players.m_anRow[p] < nRow
+                                                                     : players.m_anFiled[p] > players.m_anFiled[q];
+                if (bFirst)
+                    break;
+                anFound[i] = p;
+            }
+            anFound[i] = q;
         }
-        anFound[i] = q;
-    }
     for (int i = 0; i < nFound; i++)
     {
         const int nOther = anFound[i];

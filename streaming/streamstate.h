@@ -324,8 +324,9 @@ private:
         // players of their cells here, in the grid's order, without walking
         // the cells. Column -1: not filed. Every move files a player anew, so
         // the count is wide enough never to wrap.
-        int32_t m_anColumn[MAX_VIEWERS];
-        int32_t m_anRow[MAX_VIEWERS];
+        // Padded to whole words of ids, never filed, for the cell sweeps.
+        alignas(16) int32_t m_anColumn[WORDS * 32];
+        alignas(16) int32_t m_anRow[WORDS * 32];
         uint64_t m_anFiled[MAX_VIEWERS] = {};
         uint64_t m_nFilings = 0;
     };
@@ -346,7 +347,10 @@ private:
     // of the kind he sees.
     struct SView
     {
-        StreamSweep::SPoints points;
+        bool bOwn = false;              // his own position is among the points
+        CVector vecAt;                  // that position
+        StreamSweep::SPoints points;    // his own points, then his target's
+        StreamSweep::SPoints ownPoints; // his own alone
         StreamSweep::SWorlds worlds;
         StreamSweep::SLanes lanes;    // points and worlds, for one place at a time
         StreamSweep::SLanes anyWorld; // the points alone
@@ -366,8 +370,11 @@ private:
             state.m_Grid.SetListener(&OnGridChange<K>, this);
         else
         {
-            for (int i = 0; i < MAX_VIEWERS; i++)
+            for (int i = 0; i < PlayerState::WORDS * 32; i++)
+            {
                 state.m_anColumn[i] = -1;
+                state.m_anRow[i] = -1;
+            }
             state.m_Grid.SetListener(&OnPlayerGridChange, this);
         }
     }
@@ -555,6 +562,21 @@ private:
                 fn(static_cast<int>(h * 32) + StreamSweep::LowestBit(nWords));
     }
 
+    // The first word of the viewer's row from nFrom on that holds an id; -1
+    // when there is none.
+    template <class K> int NextHeldWord(int nViewer, int nFrom) const
+    {
+        const auto& aHeld = State<K>().m_aHeld[nViewer];
+        constexpr int CHUNKS = sizeof(aHeld) / sizeof(aHeld[0]);
+        for (int h = nFrom >> 5; h < CHUNKS && nFrom < TEntityState<K>::WORDS; h++)
+        {
+            const uint32_t nWords = h == nFrom >> 5 ? aHeld[h] & (~0u << (nFrom & 31)) : aHeld[h];
+            if (nWords)
+                return h * 32 + StreamSweep::LowestBit(nWords);
+        }
+        return -1;
+    }
+
     template <class K> bool SeesAnOccupant(int nViewer, const typename K::Entity& vehicle) const
     {
         for (int nSeat = 0; nSeat < K::SEAT_COUNT; nSeat++)
@@ -593,21 +615,44 @@ private:
         int nColumn0 = 0, nColumn1 = -1, nRow0 = 0, nRow1 = -1;
     };
 
+    // What goes out of one kind for one viewer: aWords holds, for every word
+    // of his seen row that held an id when judged, the ids of it to go (the
+    // other words are not written), and anWords lists the words with any,
+    // ascending.
+    template <int N_WORDS> struct TOuts
+    {
+        // Provided, so that the words are not zeroed whole before each use.
+        TOuts() {}
+
+        int nWords = 0;
+        int nHeld = 0;
+        uint16_t anWords[N_WORDS];
+        uint16_t anHeld[N_WORDS]; // the words he held
+        uint32_t aWords[N_WORDS];
+    };
+
     // What one evaluation judged of one kind: what goes out for him, and what
     // his own grid query streams in, valid while no plugin code has run since.
     template <class K> struct TFinds
     {
         static constexpr int WORDS = TEntityState<K>::WORDS;
-        // Provided, so that an evaluation's finds are not zeroed whole before
-        // each use: every word read is written first.
         TFinds() {}
 
         uint32_t nCalls = 0; // m_nOutsideCalls when judged
         bool bOwnIn = false; // aOwnIn holds his own query's finds
-        int nOwnInLow = 0;   // the words of aOwnIn that may hold any
+        int nOwnInLow = 0;   // the words of aOwnIn that are written and may hold any
         int nOwnInHigh = -1;
-        uint32_t aOut[WORDS];
+        TOuts<WORDS> outs;
         uint32_t aOwnIn[WORDS];
+    };
+
+    // His view for the evaluation, one per world rule: taken when first
+    // needed and again after plugin code ran, which may have moved him.
+    struct SEvaluationView
+    {
+        bool bTaken = false;
+        uint32_t nCalls = 0;
+        SView view;
     };
 
     struct SEvaluation
@@ -615,20 +660,27 @@ private:
         std::tuple<TFinds<VehicleKind>, TFinds<PickupKind>, TFinds<ObjectKind>, TFinds<CheckpointKind>,
                    TFinds<SphereKind>>
             finds;
+        SEvaluationView aViews[2]; // same world, visible worlds
         template <class K> TFinds<K>& Of() { return std::get<TFinds<K>>(finds); }
     };
 
     template <class K> SView ViewOf(const Player* pPlayer, bool bOwn, bool bTarget);
     template <class K> SBox BoxAround(const CVector& vecCentre);
     template <class K> bool IsDense(const SBox& box);
-    template <class K> void SweepIns(const uint32_t* pSees, const SView& view, const SBox& box, uint32_t* pIns);
-    template <class K> void Judge(Player* pPlayer, TFinds<K>& finds);
+    template <class K> const SView& EvaluationView(Player* pPlayer, SEvaluation& evaluation);
+    template <class K> void SweepIns(const uint32_t* pSees, const StreamSweep::SPoints& points,
+                                     const StreamSweep::SWorlds& worlds, const SBox& box, uint32_t* pIns);
+    template <class K> void Judge(const SView& view, int nViewer, TFinds<K>& finds);
     template <class K> void JudgeAndStreamOut(Player* pPlayer, SEvaluation& evaluation);
 
     template <class K> uint32_t InReach(int nWord, uint32_t nIds, const SView& view, float fRangeSquared, bool bWorlds);
+    template <class K> void ListHeldWords(int nViewer, TOuts<TEntityState<K>::WORDS>& outs);
+    template <class K> void AddOutOfReach(const SView& view, float fRangeSquared, bool bWorlds, const uint32_t* pTest,
+                                          TOuts<TEntityState<K>::WORDS>& outs);
     template <class K> void OutOfReach(int nViewer, const SView& view, float fRangeSquared, bool bWorlds,
-                                       uint32_t* pOut, const uint32_t* pJudged);
+                                       TOuts<TEntityState<K>::WORDS>& outs);
     template <class K> void StreamOutOfReach(Player* pPlayer, bool bTargetOnly);
+    template <class K> void StreamOutAll(Player* pPlayer, const TOuts<TEntityState<K>::WORDS>& outs);
     template <class K> void StreamOutFound(Player* pPlayer, int nEntity);
     void WalkViewers(Player* pPlayer);
     void DropPlayersOfOtherWorlds(Player* pPlayer);

@@ -91,36 +91,52 @@ struct SWorlds
     }
 };
 
-// Of 32 places, those within the range of any of the points and, unless
-// pWorlds is null, in one of its worlds.
-inline uint32_t ReachMask(const SPlace* pPlaces, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
+// Where a run of consecutive ids is, one array per field, so that the sweeps
+// load four ids' x (or y, z, world) at once without rearranging records.
+struct SPlaceRun
+{
+    const float* pfX;
+    const float* pfY;
+    const float* pfZ;
+    const int32_t* pnWorld;
+};
+
+// Of 32 places from the 16-byte aligned start of a run, those within the
+// range of any of the points and, unless pWorlds is null, in one of its
+// worlds.
+inline uint32_t ReachMask(const SPlaceRun& run, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
 {
     if (points.nCount == 0)
         return 0;
     uint32_t nMask = 0;
 #if defined(__SSE2__)
     const __m128 range = _mm_set1_ps(fRangeSquared);
+    __m128 aX[4], aY[4], aZ[4];
+    for (int p = 0; p < points.nCount; p++)
+    {
+        aX[p] = _mm_set1_ps(points.afX[p]);
+        aY[p] = _mm_set1_ps(points.afY[p]);
+        aZ[p] = _mm_set1_ps(points.afZ[p]);
+    }
     __m128i aWorlds[4];
     const int nWorlds = pWorlds ? pWorlds->nCount : 0;
     for (int i = 0; i < nWorlds; i++)
         aWorlds[i] = _mm_set1_epi32(pWorlds->anWorlds[i]);
     for (int i = 0; i < 32; i += 4)
     {
-        __m128 x = _mm_load_ps(&pPlaces[i].fX), y = _mm_load_ps(&pPlaces[i + 1].fX);
-        __m128 z = _mm_load_ps(&pPlaces[i + 2].fX), w = _mm_load_ps(&pPlaces[i + 3].fX);
-        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 x = _mm_load_ps(run.pfX + i), y = _mm_load_ps(run.pfY + i), z = _mm_load_ps(run.pfZ + i);
         __m128 hit = _mm_setzero_ps();
         for (int p = 0; p < points.nCount; p++)
         {
-            const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(points.afX[p]));
-            const __m128 dy = _mm_sub_ps(y, _mm_set1_ps(points.afY[p]));
-            const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(points.afZ[p]));
+            const __m128 dx = _mm_sub_ps(x, aX[p]);
+            const __m128 dy = _mm_sub_ps(y, aY[p]);
+            const __m128 dz = _mm_sub_ps(z, aZ[p]);
             const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
             hit = _mm_or_ps(hit, _mm_cmple_ps(d, range));
         }
         if (pWorlds)
         {
-            const __m128i world = _mm_castps_si128(w);
+            const __m128i world = _mm_load_si128(reinterpret_cast<const __m128i*>(run.pnWorld + i));
             __m128i seen = _mm_setzero_si128();
             for (int k = 0; k < nWorlds; k++)
                 seen = _mm_or_si128(seen, _mm_cmpeq_epi32(world, aWorlds[k]));
@@ -131,9 +147,8 @@ inline uint32_t ReachMask(const SPlace* pPlaces, const SPoints& points, float fR
 #else
     for (int i = 0; i < 32; i++)
     {
-        const SPlace& place = pPlaces[i];
-        const bool bHit =
-            (!pWorlds || pWorlds->Has(place.nWorld)) && points.Reaches(place.fX, place.fY, place.fZ, fRangeSquared);
+        const bool bHit = (!pWorlds || pWorlds->Has(run.pnWorld[i])) &&
+                          points.Reaches(run.pfX[i], run.pfY[i], run.pfZ[i], fRangeSquared);
         nMask |= (bHit ? 1u : 0u) << i;
     }
 #endif
@@ -215,6 +230,86 @@ struct SLanes
 #endif
     }
 };
+
+// A view's points and worlds set up once for a walk over records in memory
+// order, four at a time: for each record whether it lies within the out
+// range of any point, and whether it lies within the in range of one of the
+// first nOwn points (his own), both only in one of the worlds. The records
+// after the last may be read, never counted: the caller keeps three more in
+// the array.
+struct SFourTest
+{
+    int nPoints = 0;
+    int nOwn = 0;
+    float fOutSquared = 0.0f;
+    float fInSquared = 0.0f;
+    SPoints points;
+    SWorlds worlds;
+
+    SFourTest(const SPoints& all, int nOwnPoints, const SWorlds& seen, float fOut, float fIn)
+        : nPoints(all.nCount), nOwn(nOwnPoints), fOutSquared(fOut), fInSquared(fIn), points(all), worlds(seen)
+    {
+    }
+
+    // Bits 0-3: record i within the out range; bits 4-7: within the in range.
+    uint32_t Test(const SPlace* pPlaces) const
+    {
+#if defined(__SSE2__)
+        __m128 x = _mm_load_ps(&pPlaces[0].fX), y = _mm_load_ps(&pPlaces[1].fX);
+        __m128 z = _mm_load_ps(&pPlaces[2].fX), w = _mm_load_ps(&pPlaces[3].fX);
+        _MM_TRANSPOSE4_PS(x, y, z, w);
+        const __m128 out = _mm_set1_ps(fOutSquared), in = _mm_set1_ps(fInSquared);
+        __m128 keep = _mm_setzero_ps(), near = _mm_setzero_ps();
+        for (int p = 0; p < nPoints; p++)
+        {
+            const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(points.afX[p]));
+            const __m128 dy = _mm_sub_ps(y, _mm_set1_ps(points.afY[p]));
+            const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(points.afZ[p]));
+            const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            keep = _mm_or_ps(keep, _mm_cmple_ps(d, out));
+            if (p < nOwn)
+                near = _mm_or_ps(near, _mm_cmple_ps(d, in));
+        }
+        const __m128i world = _mm_castps_si128(w);
+        __m128i inWorld = _mm_setzero_si128();
+        for (int k = 0; k < worlds.nCount; k++)
+            inWorld = _mm_or_si128(inWorld, _mm_cmpeq_epi32(world, _mm_set1_epi32(worlds.anWorlds[k])));
+        return Bits(_mm_and_ps(keep, _mm_castsi128_ps(inWorld))) | Bits(_mm_and_ps(near, _mm_castsi128_ps(inWorld)))
+                                                                       << 4;
+#else
+        uint32_t nBits = 0;
+        for (int i = 0; i < 4; i++)
+        {
+            const SPlace& place = pPlaces[i];
+            if (!worlds.Has(place.nWorld))
+                continue;
+            for (int p = 0; p < nPoints; p++)
+            {
+                const float fDx = place.fX - points.afX[p];
+                const float fDy = place.fY - points.afY[p];
+                const float fDz = place.fZ - points.afZ[p];
+                const float fD = fDz * fDz + (fDx * fDx + fDy * fDy);
+                if (fD <= fOutSquared)
+                    nBits |= 1u << i;
+                if (p < nOwn && fD <= fInSquared)
+                    nBits |= 16u << i;
+            }
+        }
+        return nBits;
+#endif
+    }
+};
+
+// Asks for the cache lines of [pBegin, pEnd), to be read soon.
+template <class T> inline void Prefetch(const T* pBegin, const T* pEnd)
+{
+    if (pBegin >= pEnd)
+        return;
+    constexpr uintptr_t LINE = 64;
+    const uintptr_t nLast = reinterpret_cast<uintptr_t>(pEnd - 1) & ~(LINE - 1);
+    for (uintptr_t nLine = reinterpret_cast<uintptr_t>(pBegin) & ~(LINE - 1); nLine <= nLast; nLine += LINE)
+        __builtin_prefetch(reinterpret_cast<const void*>(nLine));
+}
 
 inline int LowestBit(uint32_t nBits)
 {
