@@ -200,7 +200,6 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
 {
     constexpr int WORDS = TEntityState<K>::WORDS;
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
-    constexpr float IN_SQUARED = K::IN_DISTANCE * K::IN_DISTANCE;
     constexpr int COLUMNS = Streaming::GRID_CELLS;
     TEntityState<K>& state = State<K>();
     const auto& mirror = state.m_Mirror;
@@ -224,22 +223,55 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
     const uint16_t* pIds = mirror.CellIds();
     const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
     // The cells' records are asked for at once, so that they arrive while
-    // the row is copied below, rather than one grid row after another.
+    // the row is copied below, rather than one grid row after another: a
+    // grid row's run of a spread world fits in four lines.
     for (int r = box.nRow0; r <= box.nRow1; r++)
     {
         const int nBegin = mirror.GetCellStart(r * COLUMNS + box.nColumn0);
-        const int nEnd = mirror.GetCellStart(r * COLUMNS + box.nColumn1 + 1);
-        StreamSweep::Prefetch(pPlaces + nBegin, pPlaces + nEnd);
-        StreamSweep::Prefetch(pIds + nBegin, pIds + nEnd);
+        StreamSweep::PrefetchLines<4>(pPlaces + nBegin);
+        StreamSweep::PrefetchLines<1>(pIds + nBegin);
     }
-    // aRest: what is left to judge id by id. aOwnIn is written only between
-    // its lowest and highest find.
+    // aRest: what is left to judge id by id.
     ListHeldWords<K>(nViewer, finds.outs);
     uint32_t aRest[WORDS];
     memcpy(aRest, pSees, sizeof(aRest));
     memset(finds.outs.aWords, 0, sizeof(finds.outs.aWords));
+    switch (view.points.nCount)
+    {
+    case 1:
+        WalkCells<K, 1>(view, box, pSees, aRest, finds);
+        break;
+    case 2:
+        WalkCells<K, 2>(view, box, pSees, aRest, finds);
+        break;
+    case 3:
+        WalkCells<K, 3>(view, box, pSees, aRest, finds);
+        break;
+    default:
+        WalkCells<K, 4>(view, box, pSees, aRest, finds);
+        break;
+    }
+    AddOutOfReach<K>(view, OUT_SQUARED, true, aRest, finds.outs);
+}
+
+// Judge's walk of the cells, for a view of N_POINTS points: what he has
+// there is judged (taken out of aRest, and into the outs if gone), what he
+// lacks and has near himself goes into the finds.
+template <class TEnv> template <class K, int N_POINTS>
+void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest,
+                                  TFinds<K>& finds)
+{
+    constexpr int WORDS = TEntityState<K>::WORDS;
+    constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
+    constexpr float IN_SQUARED = K::IN_DISTANCE * K::IN_DISTANCE;
+    constexpr int COLUMNS = Streaming::GRID_CELLS;
+    const auto& mirror = State<K>().m_Mirror;
+    const uint16_t* pIds = mirror.CellIds();
+    const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
+    // aOwnIn is written only between its lowest and highest find.
     int nLow = WORDS, nHigh = -1;
-    const StreamSweep::SFourTest test(view.points, view.ownPoints.nCount, view.worlds, OUT_SQUARED, IN_SQUARED);
+    const StreamSweep::TFourTest<N_POINTS> test(view.points, view.ownPoints.nCount, view.worlds, OUT_SQUARED,
+                                                IN_SQUARED);
     for (int r = box.nRow0; r <= box.nRow1; r++)
     {
         const int nEnd = mirror.GetCellStart(r * COLUMNS + box.nColumn1 + 1);
@@ -279,7 +311,6 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
     }
     finds.nOwnInLow = nLow;
     finds.nOwnInHigh = nHigh;
-    AddOutOfReach<K>(view, OUT_SQUARED, true, aRest, finds.outs);
 }
 
 template <class TEnv> template <class K>

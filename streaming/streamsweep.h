@@ -101,32 +101,30 @@ struct SPlaceRun
     const int32_t* pnWorld;
 };
 
-// Of 32 places from the 16-byte aligned start of a run, those within the
-// range of any of the points and, unless pWorlds is null, in one of its
-// worlds.
-inline uint32_t ReachMask(const SPlaceRun& run, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
-{
-    if (points.nCount == 0)
-        return 0;
-    uint32_t nMask = 0;
 #if defined(__SSE2__)
+// ReachMask for a fixed number of points, so that every loop unrolls and the
+// points and worlds stay in registers. Without worlds every world counts;
+// unused world lanes repeat the first world.
+template <int N_POINTS, bool B_WORLDS>
+inline uint32_t ReachMaskOf(const SPlaceRun& run, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
+{
     const __m128 range = _mm_set1_ps(fRangeSquared);
-    __m128 aX[4], aY[4], aZ[4];
-    for (int p = 0; p < points.nCount; p++)
+    __m128 aX[N_POINTS], aY[N_POINTS], aZ[N_POINTS];
+    for (int p = 0; p < N_POINTS; p++)
     {
         aX[p] = _mm_set1_ps(points.afX[p]);
         aY[p] = _mm_set1_ps(points.afY[p]);
         aZ[p] = _mm_set1_ps(points.afZ[p]);
     }
     __m128i aWorlds[4];
-    const int nWorlds = pWorlds ? pWorlds->nCount : 0;
-    for (int i = 0; i < nWorlds; i++)
-        aWorlds[i] = _mm_set1_epi32(pWorlds->anWorlds[i]);
+    for (int k = 0; k < 4; k++)
+        aWorlds[k] = _mm_set1_epi32(B_WORLDS ? pWorlds->anWorlds[k < pWorlds->nCount ? k : 0] : 0);
+    uint32_t nMask = 0;
     for (int i = 0; i < 32; i += 4)
     {
         const __m128 x = _mm_load_ps(run.pfX + i), y = _mm_load_ps(run.pfY + i), z = _mm_load_ps(run.pfZ + i);
         __m128 hit = _mm_setzero_ps();
-        for (int p = 0; p < points.nCount; p++)
+        for (int p = 0; p < N_POINTS; p++)
         {
             const __m128 dx = _mm_sub_ps(x, aX[p]);
             const __m128 dy = _mm_sub_ps(y, aY[p]);
@@ -134,25 +132,60 @@ inline uint32_t ReachMask(const SPlaceRun& run, const SPoints& points, float fRa
             const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
             hit = _mm_or_ps(hit, _mm_cmple_ps(d, range));
         }
-        if (pWorlds)
+        if (B_WORLDS)
         {
             const __m128i world = _mm_load_si128(reinterpret_cast<const __m128i*>(run.pnWorld + i));
-            __m128i seen = _mm_setzero_si128();
-            for (int k = 0; k < nWorlds; k++)
-                seen = _mm_or_si128(seen, _mm_cmpeq_epi32(world, aWorlds[k]));
+            const __m128i seen =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[0]), _mm_cmpeq_epi32(world, aWorlds[1])),
+                             _mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[2]), _mm_cmpeq_epi32(world, aWorlds[3])));
             hit = _mm_and_ps(hit, _mm_castsi128_ps(seen));
         }
         nMask |= Bits(hit) << i;
     }
+    return nMask;
+}
+
+template <int N_POINTS>
+inline uint32_t ReachMaskOf(const SPlaceRun& run, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
+{
+    if (!pWorlds)
+        return ReachMaskOf<N_POINTS, false>(run, points, fRangeSquared, nullptr);
+    // No world: nothing is in one.
+    if (pWorlds->nCount == 0)
+        return 0;
+    return ReachMaskOf<N_POINTS, true>(run, points, fRangeSquared, pWorlds);
+}
+#endif
+
+// Of 32 places from the 16-byte aligned start of a run, those within the
+// range of any of the points and, unless pWorlds is null, in one of its
+// worlds.
+inline uint32_t ReachMask(const SPlaceRun& run, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
+{
+#if defined(__SSE2__)
+    switch (points.nCount)
+    {
+    case 1:
+        return ReachMaskOf<1>(run, points, fRangeSquared, pWorlds);
+    case 2:
+        return ReachMaskOf<2>(run, points, fRangeSquared, pWorlds);
+    case 3:
+        return ReachMaskOf<3>(run, points, fRangeSquared, pWorlds);
+    case 4:
+        return ReachMaskOf<4>(run, points, fRangeSquared, pWorlds);
+    default:
+        return 0;
+    }
 #else
+    uint32_t nMask = 0;
     for (int i = 0; i < 32; i++)
     {
         const bool bHit = (!pWorlds || pWorlds->Has(run.pnWorld[i])) &&
                           points.Reaches(run.pfX[i], run.pfY[i], run.pfZ[i], fRangeSquared);
         nMask |= (bHit ? 1u : 0u) << i;
     }
-#endif
     return nMask;
+#endif
 }
 
 // Ids filed in a cell of columns nColumn0..nColumn1 and rows nRow0..nRow1.
@@ -233,57 +266,74 @@ struct SLanes
 
 // A view's points and worlds set up once for a walk over records in memory
 // order, four at a time: for each record whether it lies within the out
-// range of any point, and whether it lies within the in range of one of the
-// first nOwn points (his own), both only in one of the worlds. The records
-// after the last may be read, never counted: the caller keeps three more in
-// the array.
-struct SFourTest
+// range of any of the N_POINTS points, and whether it lies within the in
+// range of one of the first nOwn points (his own), both only in one of the
+// worlds (at least one). The records after the last may be read, never
+// counted: the caller keeps three more in the array.
+template <int N_POINTS> struct TFourTest
 {
-    int nPoints = 0;
-    int nOwn = 0;
-    float fOutSquared = 0.0f;
-    float fInSquared = 0.0f;
-    SPoints points;
-    SWorlds worlds;
+#if defined(__SSE2__)
+    __m128 aX[N_POINTS], aY[N_POINTS], aZ[N_POINTS];
+    __m128 out, in;
+    __m128i aWorlds[4]; // unused lanes repeat the first world
+    int nOwn;
 
-    SFourTest(const SPoints& all, int nOwnPoints, const SWorlds& seen, float fOut, float fIn)
-        : nPoints(all.nCount), nOwn(nOwnPoints), fOutSquared(fOut), fInSquared(fIn), points(all), worlds(seen)
+    TFourTest(const SPoints& points, int nOwnPoints, const SWorlds& worlds, float fOutSquared, float fInSquared)
+        : out(_mm_set1_ps(fOutSquared)), in(_mm_set1_ps(fInSquared)), nOwn(nOwnPoints)
     {
+        for (int p = 0; p < N_POINTS; p++)
+        {
+            aX[p] = _mm_set1_ps(points.afX[p]);
+            aY[p] = _mm_set1_ps(points.afY[p]);
+            aZ[p] = _mm_set1_ps(points.afZ[p]);
+        }
+        for (int k = 0; k < 4; k++)
+            aWorlds[k] = _mm_set1_epi32(worlds.anWorlds[k < worlds.nCount ? k : 0]);
     }
 
     // Bits 0-3: record i within the out range; bits 4-7: within the in range.
     uint32_t Test(const SPlace* pPlaces) const
     {
-#if defined(__SSE2__)
         __m128 x = _mm_load_ps(&pPlaces[0].fX), y = _mm_load_ps(&pPlaces[1].fX);
         __m128 z = _mm_load_ps(&pPlaces[2].fX), w = _mm_load_ps(&pPlaces[3].fX);
         _MM_TRANSPOSE4_PS(x, y, z, w);
-        const __m128 out = _mm_set1_ps(fOutSquared), in = _mm_set1_ps(fInSquared);
         __m128 keep = _mm_setzero_ps(), near = _mm_setzero_ps();
-        for (int p = 0; p < nPoints; p++)
+        for (int p = 0; p < N_POINTS; p++)
         {
-            const __m128 dx = _mm_sub_ps(x, _mm_set1_ps(points.afX[p]));
-            const __m128 dy = _mm_sub_ps(y, _mm_set1_ps(points.afY[p]));
-            const __m128 dz = _mm_sub_ps(z, _mm_set1_ps(points.afZ[p]));
+            const __m128 dx = _mm_sub_ps(x, aX[p]);
+            const __m128 dy = _mm_sub_ps(y, aY[p]);
+            const __m128 dz = _mm_sub_ps(z, aZ[p]);
             const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
             keep = _mm_or_ps(keep, _mm_cmple_ps(d, out));
             if (p < nOwn)
                 near = _mm_or_ps(near, _mm_cmple_ps(d, in));
         }
         const __m128i world = _mm_castps_si128(w);
-        __m128i inWorld = _mm_setzero_si128();
-        for (int k = 0; k < worlds.nCount; k++)
-            inWorld = _mm_or_si128(inWorld, _mm_cmpeq_epi32(world, _mm_set1_epi32(worlds.anWorlds[k])));
-        return Bits(_mm_and_ps(keep, _mm_castsi128_ps(inWorld))) | Bits(_mm_and_ps(near, _mm_castsi128_ps(inWorld)))
-                                                                       << 4;
+        const __m128 inWorld = _mm_castsi128_ps(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[0]), _mm_cmpeq_epi32(world, aWorlds[1])),
+                         _mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[2]), _mm_cmpeq_epi32(world, aWorlds[3]))));
+        return Bits(_mm_and_ps(keep, inWorld)) | Bits(_mm_and_ps(near, inWorld)) << 4;
+    }
 #else
+    SPoints points;
+    SWorlds worlds;
+    int nOwn;
+    float fOutSquared, fInSquared;
+
+    TFourTest(const SPoints& all, int nOwnPoints, const SWorlds& seen, float fOut, float fIn)
+        : points(all), worlds(seen), nOwn(nOwnPoints), fOutSquared(fOut), fInSquared(fIn)
+    {
+    }
+
+    uint32_t Test(const SPlace* pPlaces) const
+    {
         uint32_t nBits = 0;
         for (int i = 0; i < 4; i++)
         {
             const SPlace& place = pPlaces[i];
             if (!worlds.Has(place.nWorld))
                 continue;
-            for (int p = 0; p < nPoints; p++)
+            for (int p = 0; p < N_POINTS; p++)
             {
                 const float fDx = place.fX - points.afX[p];
                 const float fDy = place.fY - points.afY[p];
@@ -296,19 +346,18 @@ struct SFourTest
             }
         }
         return nBits;
-#endif
     }
+#endif
 };
 
-// Asks for the cache lines of [pBegin, pEnd), to be read soon.
-template <class T> inline void Prefetch(const T* pBegin, const T* pEnd)
+// Asks for the first N_LINES cache lines from p on, to be read soon: a fixed
+// count, so that no branch depends on how long the run is. Lines past the
+// run are only fetched, never read.
+template <int N_LINES> inline void PrefetchLines(const void* p)
 {
-    if (pBegin >= pEnd)
-        return;
-    constexpr uintptr_t LINE = 64;
-    const uintptr_t nLast = reinterpret_cast<uintptr_t>(pEnd - 1) & ~(LINE - 1);
-    for (uintptr_t nLine = reinterpret_cast<uintptr_t>(pBegin) & ~(LINE - 1); nLine <= nLast; nLine += LINE)
-        __builtin_prefetch(reinterpret_cast<const void*>(nLine));
+    const uintptr_t nAt = reinterpret_cast<uintptr_t>(p);
+    for (int i = 0; i < N_LINES; i++)
+        __builtin_prefetch(reinterpret_cast<const void*>(nAt + static_cast<uintptr_t>(i) * 64));
 }
 
 inline int LowestBit(uint32_t nBits)
