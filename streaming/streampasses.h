@@ -101,17 +101,12 @@ TStreamCore<TEnv>::InReach(int nWord, uint32_t nIds, const SView& view, float fR
 }
 
 // Lists in outs the words of the viewer's seen row that hold an id,
-// ascending, and clears them.
+// ascending.
 template <class TEnv> template <class K>
 void TStreamCore<TEnv>::ListHeldWords(int nViewer, TOuts<TEntityState<K>::WORDS>& outs)
 {
     outs.nHeld = 0;
-    ForEachHeldWord<K>(nViewer,
-                       [&](int w)
-                       {
-                           outs.anHeld[outs.nHeld++] = static_cast<uint16_t>(w);
-                           outs.aWords[w] = 0;
-                       });
+    ForEachHeldWord<K>(nViewer, [&](int w) { outs.anHeld[outs.nHeld++] = static_cast<uint16_t>(w); });
 }
 
 // Of the ids of pTest in the held words (delete-pending entities aside),
@@ -167,6 +162,8 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::OutOfReach(int 
                                                                             TOuts<TEntityState<K>::WORDS>& outs)
 {
     ListHeldWords<K>(nViewer, outs);
+    for (int i = 0; i < outs.nHeld; i++)
+        outs.aWords[outs.anHeld[i]] = 0;
     AddOutOfReach<K>(view, fRangeSquared, bWorlds, State<K>().m_aSees[nViewer], outs);
 }
 
