@@ -253,7 +253,12 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
 
 // Judge's walk of the cells, for a view of N_POINTS points: what he has
 // there is judged (taken out of aRest, and into the outs if gone), what he
-// lacks and has near himself goes into the finds.
+// lacks and has near himself goes into the finds. Most records need only the
+// first step: held and kept, or neither held nor near. The few others of an
+// evaluation take the second. Up to three records past the run are read too.
+// Those are of cells outside the box, so none is near him, and one he holds
+// gets the same out test the id by id pass would give it; past the last cell
+// the records are the mirror's padding, of an id nobody holds.
 template <class TEnv> template <class K, int N_POINTS>
 void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest,
                                   TFinds<K>& finds)
@@ -275,24 +280,32 @@ void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint
         for (int nSlot = mirror.GetCellStart(r * COLUMNS + box.nColumn0); nSlot < nEnd; nSlot += 4)
         {
             const uint32_t nTested = test.Test(pPlaces + nSlot);
-            // Without a branch on either test: a record past the run gets
-            // no bit, and every step below is then a no-op.
+            uint32_t nHeld = 0; // bit k: he holds record k
             for (int k = 0; k < 4; k++)
             {
                 const int nEntity = pIds[nSlot + k];
+                const uint32_t nSeen = pSees[nEntity >> 5] & (1u << (nEntity & 31));
+                aRest[nEntity >> 5] &= ~nSeen;
+                nHeld |= static_cast<uint32_t>(nSeen != 0) << k;
+            }
+            const int nLeft = nEnd - nSlot;
+            const uint32_t nInRun = nLeft >= 4 ? 0xFu : (1u << nLeft) - 1u;
+            // Held and not kept, or near and not held.
+            uint32_t nAct = (nHeld & ~nTested) | ((nTested >> 4) & nInRun & ~nHeld);
+            for (; nAct; nAct &= nAct - 1)
+            {
+                const int k = StreamSweep::LowestBit(nAct);
+                const int nEntity = pIds[nSlot + k];
                 const int nWord = nEntity >> 5;
-                const uint32_t nBit = (1u << (nEntity & 31)) & (0u - static_cast<uint32_t>(nSlot + k < nEnd));
-                const uint32_t nSeen = pSees[nWord] & nBit;
-                const uint32_t nPending = mirror.GetPending(nWord);
-                const uint32_t nKeep = 0u - ((nTested >> k) & 1u);
-                const uint32_t nNear = 0u - ((nTested >> (k + 4)) & 1u);
-                // Seen there: judged now, gone unless kept (a delete-pending
-                // one is left to its removal).
-                aRest[nWord] &= ~nSeen;
-                finds.outs.aWords[nWord] |= nSeen & ~nKeep & ~nPending;
-                const uint32_t nIn = nBit & ~(pSees[nWord] | nPending) & nNear;
-                if (!nIn)
+                const uint32_t nBit = 1u << (nEntity & 31);
+                // A delete-pending one is left to its removal.
+                if (mirror.GetPending(nWord) & nBit)
                     continue;
+                if (nHeld & (1u << k))
+                {
+                    finds.outs.aWords[nWord] |= nBit;
+                    continue;
+                }
                 if (nWord < nLow || nWord > nHigh)
                 {
                     const int nFrom = nHigh < nLow || nWord < nLow ? nWord : nHigh + 1;
@@ -302,7 +315,7 @@ void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint
                     nLow = nWord < nLow ? nWord : nLow;
                     nHigh = nWord > nHigh ? nWord : nHigh;
                 }
-                finds.aOwnIn[nWord] |= nIn;
+                finds.aOwnIn[nWord] |= nBit;
             }
         }
     }

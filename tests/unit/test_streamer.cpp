@@ -1189,6 +1189,23 @@ TEST_F(StreamerTest, EntityMovedOnlyInTheGridIsFound)
     EXPECT_EQ(Events(), std::vector<STestEvent>({In(TK_OBJECT, 0, 7)}));
 }
 
+// With every id of the pool filed, the run of the grid's last cell ends at
+// the end of the cell arrays, where the walks read past it: what lies there
+// must not stand for an object he holds.
+TEST_F(StreamerTest, FullPoolInTheLastCellKeepsWhatIsHeld)
+{
+    CTestPlayer* pPlayer = W().AddPlayer(0, true, At(1590.0f, 1990.0f));
+    W().Add<TObjects>(0, At(1550.0f, 1990.0f), 1, false);
+    for (int nId = 1; nId < TObjects::ID_COUNT; nId++)
+        W().Add<TObjects>(nId, At(-2000.0f, -1900.0f), 1, false);
+    S().UpdatePlayer(pPlayer);
+    EXPECT_EQ(Events(), std::vector<STestEvent>({In(TK_OBJECT, 0, 0)}));
+    for (int i = 0; i < 3; i++)
+        S().UpdatePlayer(pPlayer);
+    EXPECT_EQ(Events(), std::vector<STestEvent>());
+    EXPECT_TRUE(Sees<TObjects>(0, 0));
+}
+
 TEST_F(StreamerTest, NewSecondaryWorldIsSeenAtTheNextEvaluation)
 {
     CTestPlayer* pPlayer = W().AddPlayer(0, true, At(0));
