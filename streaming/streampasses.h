@@ -229,25 +229,30 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
         StreamSweep::PrefetchLines<1>(pIds + nBegin);
     }
     // aRest: what is left to judge id by id.
-    ListHeldWords<K>(nViewer, finds.outs);
     uint32_t aRest[WORDS];
     memcpy(aRest, pSees, sizeof(aRest));
     memset(finds.outs.aWords, 0, sizeof(finds.outs.aWords));
+    finds.outs.nWords = 0;
+    int nJudged = 0;
     switch (view.points.nCount)
     {
     case 1:
-        WalkCells<K, 1>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 1>(view, box, pSees, aRest, finds);
         break;
     case 2:
-        WalkCells<K, 2>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 2>(view, box, pSees, aRest, finds);
         break;
     case 3:
-        WalkCells<K, 3>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 3>(view, box, pSees, aRest, finds);
         break;
     default:
-        WalkCells<K, 4>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 4>(view, box, pSees, aRest, finds);
         break;
     }
+    // Everything he holds lay in the cells: nothing is left.
+    if (nJudged == state.m_anHeldCount[nViewer])
+        return;
+    ListHeldWords<K>(nViewer, finds.outs);
     AddOutOfReach<K>(view, OUT_SQUARED, true, aRest, finds.outs);
 }
 
@@ -258,10 +263,11 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
 // evaluation take the second. Up to three records past the run are read too.
 // Those are of cells outside the box, so none is near him, and one he holds
 // gets the same out test the id by id pass would give it; past the last cell
-// the records are the mirror's padding, of an id nobody holds.
+// the records are the mirror's padding, of an id nobody holds. Answers how
+// many of the records in the runs he holds; the outs get their word list.
 template <class TEnv> template <class K, int N_POINTS>
-void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest,
-                                  TFinds<K>& finds)
+int TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest,
+                                 TFinds<K>& finds)
 {
     constexpr int WORDS = TEntityState<K>::WORDS;
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
@@ -272,6 +278,7 @@ void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint
     const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
     // aOwnIn is written only between its lowest and highest find.
     int nLow = WORDS, nHigh = -1;
+    int nJudged = 0;
     const StreamSweep::TFourTest<N_POINTS> test(view.points, view.ownPoints.nCount, view.worlds, OUT_SQUARED,
                                                 IN_SQUARED);
     for (int r = box.nRow0; r <= box.nRow1; r++)
@@ -290,6 +297,7 @@ void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint
             }
             const int nLeft = nEnd - nSlot;
             const uint32_t nInRun = nLeft >= 4 ? 0xFu : (1u << nLeft) - 1u;
+            nJudged += StreamSweep::CountFourBits(nHeld & nInRun);
             // Held and not kept, or near and not held.
             uint32_t nAct = (nHeld & ~nTested) | ((nTested >> 4) & nInRun & ~nHeld);
             for (; nAct; nAct &= nAct - 1)
@@ -303,7 +311,7 @@ void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint
                     continue;
                 if (nHeld & (1u << k))
                 {
-                    finds.outs.aWords[nWord] |= nBit;
+                    AddOut(finds.outs, nWord, nBit);
                     continue;
                 }
                 if (nWord < nLow || nWord > nHigh)
@@ -321,6 +329,7 @@ void TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint
     }
     finds.nOwnInLow = nLow;
     finds.nOwnInHigh = nHigh;
+    return nJudged;
 }
 
 template <class TEnv> template <class K>

@@ -339,6 +339,7 @@ private:
         Mirror m_Mirror;
         uint32_t m_aSees[MAX_VIEWERS][WORDS] = {};             // row viewer, bit entity
         uint32_t m_aHeld[MAX_VIEWERS][(WORDS + 31) / 32] = {}; // bit w: word w of the row is not zero
+        uint16_t m_anHeldCount[MAX_VIEWERS] = {};              // ids in the row
     };
 
     template <class K> using StateOf = std::conditional_t<K::LIST == PlayerKind::LIST, PlayerState, TEntityState<K>>;
@@ -518,9 +519,12 @@ private:
         if (!IsViewerId(nViewer) || !IsEntityId<K>(nEntity))
             return false;
         StateOf<K>& state = State<K>();
-        SetBit(state.m_aSees[nViewer], nEntity);
         if constexpr (K::LIST != PlayerKind::LIST)
+        {
+            state.m_anHeldCount[nViewer] += TestBit(state.m_aSees[nViewer], nEntity) ? 0 : 1;
             SetBit(state.m_aHeld[nViewer], nEntity >> 5);
+        }
+        SetBit(state.m_aSees[nViewer], nEntity);
         if constexpr (K::LIST == PlayerKind::LIST)
         {
             // A node still listed from an earlier stream-in keeps its place.
@@ -537,6 +541,8 @@ private:
         if (!IsViewerId(nViewer) || !IsEntityId<K>(nEntity))
             return;
         StateOf<K>& state = State<K>();
+        if constexpr (K::LIST != PlayerKind::LIST)
+            state.m_anHeldCount[nViewer] -= TestBit(state.m_aSees[nViewer], nEntity) ? 1 : 0;
         ClearBit(state.m_aSees[nViewer], nEntity);
         if constexpr (K::LIST != PlayerKind::LIST)
         {
@@ -550,7 +556,10 @@ private:
     {
         ZeroRow(State<K>().m_aSees[nViewer]);
         if constexpr (K::LIST != PlayerKind::LIST)
+        {
             ZeroRow(State<K>().m_aHeld[nViewer]);
+            State<K>().m_anHeldCount[nViewer] = 0;
+        }
     }
 
     // fn(word) for the words of the viewer's row that hold an id, ascending.
@@ -631,6 +640,20 @@ private:
         uint32_t aWords[N_WORDS];
     };
 
+    // Adds an id (word and bit) to what goes out, keeping the word list
+    // ascending: ids go out in id order.
+    template <int N_WORDS> static void AddOut(TOuts<N_WORDS>& outs, int nWord, uint32_t nBit)
+    {
+        if (!outs.aWords[nWord])
+        {
+            int i = outs.nWords++;
+            for (; i > 0 && outs.anWords[i - 1] > nWord; i--)
+                outs.anWords[i] = outs.anWords[i - 1];
+            outs.anWords[i] = static_cast<uint16_t>(nWord);
+        }
+        outs.aWords[nWord] |= nBit;
+    }
+
     // What one evaluation judged of one kind: what goes out for him, and what
     // his own grid query streams in, valid while no plugin code has run since.
     template <class K> struct TFinds
@@ -672,7 +695,7 @@ private:
                                      const StreamSweep::SWorlds& worlds, const SBox& box, uint32_t* pIns);
     template <class K> void Judge(const SView& view, int nViewer, TFinds<K>& finds);
     template <class K, int N_POINTS>
-    void WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest, TFinds<K>& finds);
+    int WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest, TFinds<K>& finds);
     template <class K> void JudgeAndStreamOut(Player* pPlayer, SEvaluation& evaluation);
 
     template <class K> uint32_t InReach(int nWord, uint32_t nIds, const SView& view, float fRangeSquared, bool bWorlds);

@@ -365,6 +365,12 @@ inline int LowestBit(uint32_t nBits)
     return __builtin_ctz(nBits);
 }
 
+// The bits of a four-bit value, from a table of sixteen held in one word.
+inline int CountFourBits(uint32_t nBits)
+{
+    return static_cast<int>((0x4332322132212110ull >> ((nBits & 15u) * 4)) & 15u);
+}
+
 // Without a popcount instruction in the target, the builtin is a call.
 inline int CountBits(uint32_t nBits)
 {
