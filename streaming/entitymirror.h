@@ -19,13 +19,10 @@
 template <int N_IDS, int N_COLUMNS, int N_ROWS> class TEntityMirror
 {
 public:
-    // At least one id past the last, never filed or held: it pads the cell
-    // runs, which the walks read four records at a time.
-    static constexpr int WORDS = N_IDS / 32 + 1;
+    static constexpr int WORDS = (N_IDS + 31) / 32;
     static constexpr int SLOTS = WORDS * 32;
     static constexpr int CELLS = N_COLUMNS * N_ROWS;
     static constexpr int NO_OWNER = -1;
-    static constexpr int SPARE_ID = SLOTS - 1;
 
     TEntityMirror()
     {
@@ -36,8 +33,6 @@ public:
             m_anPlace[i] = i;
             m_anCellOf[i] = CELLS;
         }
-        for (int i = N_IDS; i < N_IDS + 3; i++)
-            m_anCellIds[i] = static_cast<uint16_t>(SPARE_ID);
         for (int i = 0; i < SLOTS; i++)
         {
             m_anColumn[i] = -1;
@@ -180,7 +175,7 @@ private:
     uint32_t m_aPending[WORDS] = {};
     int m_nFiled = 0;
 
-    uint16_t m_anCellIds[N_IDS + 3] = {}; // three more, as for m_aCellPlaces, of SPARE_ID
+    uint16_t m_anCellIds[N_IDS + 3] = {}; // three more, as for m_aCellPlaces
     // m_aPlaces of the id at the same place; three more, never counted, so
     // that the walks read four at a time.
     StreamSweep::SPlace m_aCellPlaces[N_IDS + 3] = {};

@@ -228,46 +228,48 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
         StreamSweep::PrefetchLines<4>(pPlaces + nBegin);
         StreamSweep::PrefetchLines<1>(pIds + nBegin);
     }
-    // aRest: what is left to judge id by id.
-    uint32_t aRest[WORDS];
-    memcpy(aRest, pSees, sizeof(aRest));
     memset(finds.outs.aWords, 0, sizeof(finds.outs.aWords));
     finds.outs.nWords = 0;
     int nJudged = 0;
     switch (view.points.nCount)
     {
     case 1:
-        nJudged = WalkCells<K, 1>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 1>(view, box, pSees, finds);
         break;
     case 2:
-        nJudged = WalkCells<K, 2>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 2>(view, box, pSees, finds);
         break;
     case 3:
-        nJudged = WalkCells<K, 3>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 3>(view, box, pSees, finds);
         break;
     default:
-        nJudged = WalkCells<K, 4>(view, box, pSees, aRest, finds);
+        nJudged = WalkCells<K, 4>(view, box, pSees, finds);
         break;
     }
     // Everything he holds lay in the cells: nothing is left.
     if (nJudged == state.m_anHeldCount[nViewer])
         return;
+    // Seldom: what he holds outside the box's cells is judged id by id.
     ListHeldWords<K>(nViewer, finds.outs);
+    uint32_t aRest[WORDS];
+    for (int i = 0; i < finds.outs.nHeld; i++)
+    {
+        const int w = finds.outs.anHeld[i];
+        aRest[w] = pSees[w] & ~StreamSweep::CellMask(mirror.Columns() + w * 32, mirror.Rows() + w * 32, box.nColumn0,
+                                                     box.nColumn1, box.nRow0, box.nRow1);
+    }
     AddOutOfReach<K>(view, OUT_SQUARED, true, aRest, finds.outs);
 }
 
 // Judge's walk of the cells, for a view of N_POINTS points: what he has
-// there is judged (taken out of aRest, and into the outs if gone), what he
-// lacks and has near himself goes into the finds. Most records need only the
-// first step: held and kept, or neither held nor near. The few others of an
-// evaluation take the second. Up to three records past the run are read too.
-// Those are of cells outside the box, so none is near him, and one he holds
-// gets the same out test the id by id pass would give it; past the last cell
-// the records are the mirror's padding, of an id nobody holds. Answers how
-// many of the records in the runs he holds; the outs get their word list.
+// there is judged (into the outs if gone), what he lacks and has near
+// himself goes into the finds. Most records need only the first step: held
+// and kept, or neither held nor near. The few others of an evaluation take
+// the second. Up to three records past a run are read too and count for
+// nothing. Answers how many of the records he holds; the outs get their
+// word list.
 template <class TEnv> template <class K, int N_POINTS>
-int TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest,
-                                 TFinds<K>& finds)
+int TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, TFinds<K>& finds)
 {
     constexpr int WORDS = TEntityState<K>::WORDS;
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
@@ -291,13 +293,12 @@ int TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint3
             for (int k = 0; k < 4; k++)
             {
                 const int nEntity = pIds[nSlot + k];
-                const uint32_t nSeen = pSees[nEntity >> 5] & (1u << (nEntity & 31));
-                aRest[nEntity >> 5] &= ~nSeen;
-                nHeld |= static_cast<uint32_t>(nSeen != 0) << k;
+                nHeld |= ((pSees[nEntity >> 5] >> (nEntity & 31)) & 1u) << k;
             }
             const int nLeft = nEnd - nSlot;
             const uint32_t nInRun = nLeft >= 4 ? 0xFu : (1u << nLeft) - 1u;
-            nJudged += StreamSweep::CountFourBits(nHeld & nInRun);
+            nHeld &= nInRun;
+            nJudged += StreamSweep::CountFourBits(nHeld);
             // Held and not kept, or near and not held.
             uint32_t nAct = (nHeld & ~nTested) | ((nTested >> 4) & nInRun & ~nHeld);
             for (; nAct; nAct &= nAct - 1)

@@ -695,7 +695,7 @@ private:
                                      const StreamSweep::SWorlds& worlds, const SBox& box, uint32_t* pIns);
     template <class K> void Judge(const SView& view, int nViewer, TFinds<K>& finds);
     template <class K, int N_POINTS>
-    int WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, uint32_t* aRest, TFinds<K>& finds);
+    int WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, TFinds<K>& finds);
     template <class K> void JudgeAndStreamOut(Player* pPlayer, SEvaluation& evaluation);
 
     template <class K> uint32_t InReach(int nWord, uint32_t nIds, const SView& view, float fRangeSquared, bool bWorlds);
