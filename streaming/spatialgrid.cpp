@@ -67,32 +67,6 @@ void CSpatialGrid::Init(int32_t nColumns, int32_t nRows, float fMinX, float fMin
         MakeEmptyList(&m_pCells[i]);
 }
 
-// Clamped while still a float: a NaN or a huge offset must never reach the
-// float-to-int conversion, whose result would be undefined.
-int32_t CSpatialGrid::ToIndex(float fOffset, float fCellSize, int32_t nCount)
-{
-    const float fIndex = fOffset / fCellSize;
-    if (!(fIndex >= 0.0f))
-        return 0;
-    if (fIndex >= static_cast<float>(nCount))
-        return nCount - 1;
-    return static_cast<int32_t>(fIndex);
-}
-
-int32_t CSpatialGrid::GetColumn(float fX) const
-{
-    if (!m_pCells)
-        return 0;
-    return ToIndex(fX - m_fMinX, m_fCellWidth, m_nColumns);
-}
-
-int32_t CSpatialGrid::GetRow(float fY) const
-{
-    if (!m_pCells)
-        return 0;
-    return ToIndex(fY - m_fMinY, m_fCellHeight, m_nRows);
-}
-
 CGridNode* CSpatialGrid::GetCell(int32_t nColumn, int32_t nRow) const
 {
     if (!m_pCells)

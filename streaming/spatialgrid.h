@@ -30,8 +30,9 @@ public:
     void Init(int32_t nColumns, int32_t nRows, float fMinX, float fMinY, float fMaxX, float fMaxY);
     bool IsInitialised() const { return m_pCells != nullptr; }
 
-    int32_t GetColumn(float fX) const;
-    int32_t GetRow(float fY) const;
+    // Inline: every query asks for four.
+    int32_t GetColumn(float fX) const { return m_pCells ? ToIndex(fX - m_fMinX, m_fCellWidth, m_nColumns) : 0; }
+    int32_t GetRow(float fY) const { return m_pCells ? ToIndex(fY - m_fMinY, m_fCellHeight, m_nRows) : 0; }
     CGridNode* GetCell(int32_t nColumn, int32_t nRow) const;
 
     void Insert(void* pEntity, CGridNode* pNode, float fX, float fY);
@@ -73,7 +74,17 @@ public:
     int32_t GetRows() const { return m_nRows; }
 
 private:
-    static int32_t ToIndex(float fOffset, float fCellSize, int32_t nCount);
+    // Clamped while still a float: a NaN or a huge offset must never reach
+    // the float-to-int conversion, whose result would be undefined.
+    static int32_t ToIndex(float fOffset, float fCellSize, int32_t nCount)
+    {
+        const float fIndex = fOffset / fCellSize;
+        if (!(fIndex >= 0.0f))
+            return 0;
+        if (fIndex >= static_cast<float>(nCount))
+            return nCount - 1;
+        return static_cast<int32_t>(fIndex);
+    }
     static void Unlink(CGridNode* pNode);
 
     float m_fMinX = 0.0f;
