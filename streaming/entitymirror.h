@@ -12,7 +12,8 @@
 // grouped by cell: one array in which every cell is one run, cells in
 // row-major order, so that the cells of one grid row across a range of
 // columns are a single run. Arrays are padded to whole 32-bit words so that
-// the sweeps can test 32 ids at a time.
+// the sweeps can test 32 ids at a time, and each word of ids has a box around
+// its places that often answers such a sweep without it.
 //
 // Filled from the kind's grid (every link and unlink) and from the streamer's
 // hooks; the entities themselves are read only when something is sent.
@@ -56,6 +57,7 @@ public:
         m_afZ[nId] = vecPosition.z;
         m_anWorld[nId] = nWorld;
         m_aCellPlaces[m_anPlace[nId]] = m_aPlaces[nId];
+        m_aBoxes[nId >> 5].Add(vecPosition.x, vecPosition.y, vecPosition.z, nWorld);
         m_anOwner[nId] = nOwner;
         m_anOwnerKey[nId] = nOwnerKey;
     }
@@ -72,6 +74,9 @@ public:
         m_anColumn[nId] = nColumn;
         m_anRow[nId] = nRow;
         MoveToCell(nId, nRow * N_COLUMNS + nColumn);
+        // Filed anew: the word's box is taken afresh, so that what drives
+        // across the map does not widen it for good.
+        m_aBoxes[nId >> 5].Set(Run(nId & ~31));
     }
 
     void Unfile(int nId)
@@ -120,6 +125,23 @@ public:
     {
         return {m_afX + nBase, m_afY + nBase, m_afZ + nBase, m_anWorld + nBase};
     }
+    // Of word nWord, those within fRangeSquared of the points and (unless
+    // pWorlds is null) in one of its worlds; the word's box answers when it
+    // can, the places otherwise.
+    uint32_t ReachMask(int nWord, const StreamSweep::SPoints& points, float fRangeSquared,
+                       const StreamSweep::SWorlds* pWorlds) const
+    {
+        switch (StreamSweep::AnswerFromBox(m_aBoxes[nWord], points, fRangeSquared, pWorlds))
+        {
+        case StreamSweep::BOX_NONE:
+            return 0;
+        case StreamSweep::BOX_ALL:
+            return ~0u;
+        default:
+            return StreamSweep::ReachMask(Run(nWord * 32), points, fRangeSquared, pWorlds);
+        }
+    }
+    const StreamSweep::SWordBox& Box(int nWord) const { return m_aBoxes[nWord]; }
     const int32_t* Columns() const { return m_anColumn; }
     const int32_t* Rows() const { return m_anRow; }
 
@@ -171,6 +193,7 @@ private:
     alignas(16) int32_t m_anRow[SLOTS];
     int32_t m_anOwner[SLOTS];
     int32_t m_anOwnerKey[SLOTS] = {};
+    StreamSweep::SWordBox m_aBoxes[WORDS];
     uint32_t m_aFiled[WORDS] = {};
     uint32_t m_aPending[WORDS] = {};
     int m_nFiled = 0;

@@ -87,8 +87,7 @@ TStreamCore<TEnv>::InReach(int nWord, uint32_t nIds, const SView& view, float fR
     // Two bits or fewer: one by one.
     const uint32_t nRest = nIds & (nIds - 1);
     if (nRest & (nRest - 1) && StreamSweep::CountBits(nIds) >= Streaming::SWEEP_WORD_FROM)
-        return nIds &
-               StreamSweep::ReachMask(mirror.Run(nBase), view.points, fRangeSquared, bWorlds ? &view.worlds : nullptr);
+        return nIds & mirror.ReachMask(nWord, view.points, fRangeSquared, bWorlds ? &view.worlds : nullptr);
     const StreamSweep::SLanes& lanes = bWorlds ? view.lanes : view.anyWorld;
     uint32_t nMask = 0;
     for (uint32_t nBits = nIds; nBits; nBits &= nBits - 1)
@@ -131,8 +130,8 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::AddOutOfReach(c
         const uint32_t nRest = nSeen & (nSeen - 1);
         if (nRest & (nRest - 1) && StreamSweep::CountBits(nSeen) >= Streaming::SWEEP_WORD_FROM)
         {
-            outs.aWords[w] |= nSeen & ~StreamSweep::ReachMask(mirror.Run(w * 32), view.points, fRangeSquared,
-                                                              bWorlds ? &view.worlds : nullptr);
+            outs.aWords[w] |=
+                nSeen & ~mirror.ReachMask(w, view.points, fRangeSquared, bWorlds ? &view.worlds : nullptr);
             continue;
         }
         for (uint32_t nBits = nSeen; nBits; nBits &= nBits - 1)
@@ -539,7 +538,7 @@ void TStreamCore<TEnv>::SweepIns(const uint32_t* pSees, const StreamSweep::SPoin
             nIn &= StreamSweep::CellMask(mirror.Columns() + nBase, mirror.Rows() + nBase, box.nColumn0, box.nColumn1,
                                          box.nRow0, box.nRow1);
         if (nIn)
-            nIn &= StreamSweep::ReachMask(mirror.Run(nBase), points, IN_SQUARED, &worlds);
+            nIn &= mirror.ReachMask(w, points, IN_SQUARED, &worlds);
         pIns[w] = nIn;
     }
 }

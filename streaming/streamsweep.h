@@ -157,6 +157,97 @@ inline uint32_t ReachMaskOf(const SPlaceRun& run, const SPoints& points, float f
 }
 #endif
 
+// The box around the places of 32 consecutive ids, and their world when they
+// share one. Float subtraction, squaring and addition never decrease when an
+// operand grows, so the corner of the box farthest from a point bounds from
+// above what any place inside computes for it, and the nearest corner or face
+// from below. That settles a whole word when the box lies within range of a
+// point or beyond the range of every point. A box larger than its places
+// still bounds them, so a place that moves only widens it, and an exact box
+// is taken now and then. A word with a NaN in it has no box.
+struct SWordBox
+{
+    bool bValid = true;
+    bool bOneWorld = true;
+    int32_t nWorld = 0;
+    float fMinX = 0.0f, fMaxX = 0.0f, fMinY = 0.0f, fMaxY = 0.0f, fMinZ = 0.0f, fMaxZ = 0.0f;
+
+    // Exactly around the 32 places of the run.
+    void Set(const SPlaceRun& run)
+    {
+        *this = SWordBox();
+        fMinX = fMaxX = run.pfX[0];
+        fMinY = fMaxY = run.pfY[0];
+        fMinZ = fMaxZ = run.pfZ[0];
+        nWorld = run.pnWorld[0];
+        for (int i = 0; i < 32; i++)
+            Add(run.pfX[i], run.pfY[i], run.pfZ[i], run.pnWorld[i]);
+    }
+
+    // Widened to take in one more place.
+    void Add(float fX, float fY, float fZ, int32_t nPlaceWorld)
+    {
+        bValid = bValid && fX == fX && fY == fY && fZ == fZ;
+        fMinX = fX < fMinX ? fX : fMinX;
+        fMaxX = fX > fMaxX ? fX : fMaxX;
+        fMinY = fY < fMinY ? fY : fMinY;
+        fMaxY = fY > fMaxY ? fY : fMaxY;
+        fMinZ = fZ < fMinZ ? fZ : fMinZ;
+        fMaxZ = fZ > fMaxZ ? fZ : fMaxZ;
+        bOneWorld = bOneWorld && nPlaceWorld == nWorld;
+    }
+
+    // Place minus point, as the sweeps compute it, at the farthest and at
+    // the nearest coordinate of [fMin, fMax].
+    static float Farthest(float fMin, float fMax, float fAt)
+    {
+        const float fLow = fMin - fAt, fHigh = fMax - fAt;
+        return fLow < 0.0f ? (-fLow > fHigh ? -fLow : fHigh) : fHigh;
+    }
+    static float Nearest(float fMin, float fMax, float fAt)
+    {
+        if (fAt < fMin)
+            return fMin - fAt;
+        if (fAt > fMax)
+            return -(fMax - fAt);
+        return 0.0f;
+    }
+};
+
+enum EBoxAnswer
+{
+    BOX_NONE, // no place of the word is in reach
+    BOX_ALL,  // every place is
+    BOX_OPEN  // each place must be tested
+};
+
+// What the box settles of ReachMask for its word.
+inline EBoxAnswer AnswerFromBox(const SWordBox& box, const SPoints& points, float fRangeSquared, const SWorlds* pWorlds)
+{
+    if (!box.bValid)
+        return BOX_OPEN;
+    bool bMaybe = false;
+    for (int p = 0; p < points.nCount; p++)
+    {
+        const float fDx = SWordBox::Farthest(box.fMinX, box.fMaxX, points.afX[p]);
+        const float fDy = SWordBox::Farthest(box.fMinY, box.fMaxY, points.afY[p]);
+        const float fDz = SWordBox::Farthest(box.fMinZ, box.fMaxZ, points.afZ[p]);
+        if (fDz * fDz + (fDx * fDx + fDy * fDy) <= fRangeSquared)
+        {
+            if (!pWorlds)
+                return BOX_ALL;
+            if (box.bOneWorld)
+                return pWorlds->Has(box.nWorld) ? BOX_ALL : BOX_NONE;
+            return BOX_OPEN;
+        }
+        const float fNx = SWordBox::Nearest(box.fMinX, box.fMaxX, points.afX[p]);
+        const float fNy = SWordBox::Nearest(box.fMinY, box.fMaxY, points.afY[p]);
+        const float fNz = SWordBox::Nearest(box.fMinZ, box.fMaxZ, points.afZ[p]);
+        bMaybe = bMaybe || !(fNz * fNz + (fNx * fNx + fNy * fNy) > fRangeSquared);
+    }
+    return bMaybe ? BOX_OPEN : BOX_NONE;
+}
+
 // Of 32 places from the 16-byte aligned start of a run, those within the
 // range of any of the points and, unless pWorlds is null, in one of its
 // worlds.
