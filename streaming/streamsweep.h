@@ -59,6 +59,23 @@ inline uint32_t Bits(__m128i mask)
 {
     return Bits(_mm_castsi128_ps(mask));
 }
+
+// Four squared distances from places (x, y, z) to a point (px, py, pz), place
+// minus point and summed dz² + (dx² + dy²), as every range test computes them.
+inline __m128 SquaredDistances(__m128 x, __m128 y, __m128 z, __m128 px, __m128 py, __m128 pz)
+{
+    const __m128 dx = _mm_sub_ps(x, px);
+    const __m128 dy = _mm_sub_ps(y, py);
+    const __m128 dz = _mm_sub_ps(z, pz);
+    return _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+}
+
+// The lanes whose world is one of the four in aWorlds.
+inline __m128i InWorlds(__m128i world, const __m128i* aWorlds)
+{
+    return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[0]), _mm_cmpeq_epi32(world, aWorlds[1])),
+                        _mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[2]), _mm_cmpeq_epi32(world, aWorlds[3])));
+}
 #endif
 
 // Where one entity is, as every range test reads it.
@@ -125,20 +142,11 @@ inline uint32_t ReachMaskOf(const SPlaceRun& run, const SPoints& points, float f
         const __m128 x = _mm_load_ps(run.pfX + i), y = _mm_load_ps(run.pfY + i), z = _mm_load_ps(run.pfZ + i);
         __m128 hit = _mm_setzero_ps();
         for (int p = 0; p < N_POINTS; p++)
-        {
-            const __m128 dx = _mm_sub_ps(x, aX[p]);
-            const __m128 dy = _mm_sub_ps(y, aY[p]);
-            const __m128 dz = _mm_sub_ps(z, aZ[p]);
-            const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
-            hit = _mm_or_ps(hit, _mm_cmple_ps(d, range));
-        }
+            hit = _mm_or_ps(hit, _mm_cmple_ps(SquaredDistances(x, y, z, aX[p], aY[p], aZ[p]), range));
         if (B_WORLDS)
         {
             const __m128i world = _mm_load_si128(reinterpret_cast<const __m128i*>(run.pnWorld + i));
-            const __m128i seen =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[0]), _mm_cmpeq_epi32(world, aWorlds[1])),
-                             _mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[2]), _mm_cmpeq_epi32(world, aWorlds[3])));
-            hit = _mm_and_ps(hit, _mm_castsi128_ps(seen));
+            hit = _mm_and_ps(hit, _mm_castsi128_ps(InWorlds(world, aWorlds)));
         }
         nMask |= Bits(hit) << i;
     }
@@ -334,10 +342,8 @@ struct SLanes
     bool Reaches(const SPlace& place, float fRangeSquared) const
     {
 #if defined(__SSE2__)
-        const __m128 dx = _mm_sub_ps(_mm_set1_ps(place.fX), _mm_loadu_ps(afX));
-        const __m128 dy = _mm_sub_ps(_mm_set1_ps(place.fY), _mm_loadu_ps(afY));
-        const __m128 dz = _mm_sub_ps(_mm_set1_ps(place.fZ), _mm_loadu_ps(afZ));
-        const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+        const __m128 d = SquaredDistances(_mm_set1_ps(place.fX), _mm_set1_ps(place.fY), _mm_set1_ps(place.fZ),
+                                          _mm_loadu_ps(afX), _mm_loadu_ps(afY), _mm_loadu_ps(afZ));
         const __m128i world =
             _mm_cmpeq_epi32(_mm_set1_epi32(place.nWorld), _mm_loadu_si128(reinterpret_cast<const __m128i*>(anWorlds)));
         return Bits(_mm_cmple_ps(d, _mm_set1_ps(fRangeSquared))) != 0 && (bAnyWorld || Bits(world) != 0);
@@ -391,18 +397,12 @@ template <int N_POINTS> struct TFourTest
         __m128 keep = _mm_setzero_ps(), near = _mm_setzero_ps();
         for (int p = 0; p < N_POINTS; p++)
         {
-            const __m128 dx = _mm_sub_ps(x, aX[p]);
-            const __m128 dy = _mm_sub_ps(y, aY[p]);
-            const __m128 dz = _mm_sub_ps(z, aZ[p]);
-            const __m128 d = _mm_add_ps(_mm_mul_ps(dz, dz), _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            const __m128 d = SquaredDistances(x, y, z, aX[p], aY[p], aZ[p]);
             keep = _mm_or_ps(keep, _mm_cmple_ps(d, out));
             if (p < nOwn)
                 near = _mm_or_ps(near, _mm_cmple_ps(d, in));
         }
-        const __m128i world = _mm_castps_si128(w);
-        const __m128 inWorld = _mm_castsi128_ps(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[0]), _mm_cmpeq_epi32(world, aWorlds[1])),
-                         _mm_or_si128(_mm_cmpeq_epi32(world, aWorlds[2]), _mm_cmpeq_epi32(world, aWorlds[3]))));
+        const __m128 inWorld = _mm_castsi128_ps(InWorlds(_mm_castps_si128(w), aWorlds));
         return Bits(_mm_and_ps(keep, inWorld)) | Bits(_mm_and_ps(near, inWorld)) << 4;
     }
 #else
