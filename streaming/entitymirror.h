@@ -15,15 +15,23 @@
 // the sweeps can test 32 ids at a time, and each word of ids has a box around
 // its places that often answers such a sweep without it.
 //
+// Which viewers hold each id is kept here too, by id and by place in the
+// cell order, so that a walk over a run of cells reads whether a viewer holds
+// four records from one word.
+//
 // Filled from the kind's grid (every link and unlink) and from the streamer's
 // hooks; the entities themselves are read only when something is sent.
-template <int N_IDS, int N_COLUMNS, int N_ROWS> class TEntityMirror
+template <int N_IDS, int N_COLUMNS, int N_ROWS, int N_VIEWERS> class TEntityMirror
 {
 public:
     static constexpr int WORDS = (N_IDS + 31) / 32;
     static constexpr int SLOTS = WORDS * 32;
     static constexpr int CELLS = N_COLUMNS * N_ROWS;
     static constexpr int NO_OWNER = -1;
+    // The places and the three read past them, and one word more so that
+    // the bits of any four places are read as one 64-bit value.
+    static constexpr int PLACE_WORDS = (N_IDS + 3 + 31) / 32 + 1;
+    static constexpr int VIEWER_WORDS = (N_VIEWERS + 31) / 32;
 
     TEntityMirror()
     {
@@ -89,6 +97,23 @@ public:
         m_anRow[nId] = -1;
         MoveToCell(nId, CELLS);
     }
+
+    // The viewer holds the id now, or no longer; ids and viewers in range.
+    void Hold(int nViewer, int nId)
+    {
+        m_aViewersOf[nId][nViewer >> 5] |= 1u << (nViewer & 31);
+        const int nPlace = m_anPlace[nId];
+        m_aHeldAt[nViewer][nPlace >> 5] |= 1u << (nPlace & 31);
+    }
+    void Release(int nViewer, int nId)
+    {
+        m_aViewersOf[nId][nViewer >> 5] &= ~(1u << (nViewer & 31));
+        const int nPlace = m_anPlace[nId];
+        m_aHeldAt[nViewer][nPlace >> 5] &= ~(1u << (nPlace & 31));
+    }
+
+    // Bit p: the viewer holds the id at place p of the cell order.
+    const uint32_t* HeldAt(int nViewer) const { return m_aHeldAt[nViewer]; }
 
     // A deletion requested while it was locked: left alone until it is gone.
     void MarkPending(int nId) { m_aPending[nId >> 5] |= 1u << (nId & 31); }
@@ -157,6 +182,15 @@ private:
         const StreamSweep::SPlace place = m_aCellPlaces[nPlaceA];
         m_aCellPlaces[nPlaceA] = m_aCellPlaces[nPlaceB];
         m_aCellPlaces[nPlaceB] = place;
+        // Only the viewers that hold one of the two and not the other see a
+        // change at the two places: seldom more than a few.
+        for (int w = 0; w < VIEWER_WORDS; w++)
+            for (uint32_t nDiffer = m_aViewersOf[nA][w] ^ m_aViewersOf[nB][w]; nDiffer; nDiffer &= nDiffer - 1)
+            {
+                uint32_t* pRow = m_aHeldAt[w * 32 + __builtin_ctz(nDiffer)];
+                pRow[nPlaceA >> 5] ^= 1u << (nPlaceA & 31);
+                pRow[nPlaceB >> 5] ^= 1u << (nPlaceB & 31);
+            }
     }
 
     // Walks the id across the runs between its cell and the new one, one
@@ -202,7 +236,9 @@ private:
     // m_aPlaces of the id at the same place; three more, never counted, so
     // that the walks read four at a time.
     StreamSweep::SPlace m_aCellPlaces[N_IDS + 3] = {};
-    int32_t m_anPlace[N_IDS];              // where each id stands in m_anCellIds
-    int32_t m_anCellOf[N_IDS];             // its cell; CELLS when not filed
-    int32_t m_anCellStart[CELLS + 2] = {}; // run of cell c: [start[c], start[c + 1])
+    uint32_t m_aViewersOf[N_IDS][VIEWER_WORDS] = {}; // bit v: viewer v holds the id
+    uint32_t m_aHeldAt[N_VIEWERS][PLACE_WORDS] = {}; // bit p: viewer holds the id at place p
+    int32_t m_anPlace[N_IDS];                        // where each id stands in m_anCellIds
+    int32_t m_anCellOf[N_IDS];                       // its cell; CELLS when not filed
+    int32_t m_anCellStart[CELLS + 2] = {};           // run of cell c: [start[c], start[c + 1])
 };

@@ -216,33 +216,28 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
         return;
     }
     finds.bOwnIn = true;
-    const uint16_t* pIds = mirror.CellIds();
     const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
-    // The cells' records are asked for at once, so that they arrive while
-    // the row is copied below, rather than one grid row after another: a
-    // grid row's run of a spread world fits in four lines.
+    // The cells' records are asked for at once, rather than one grid row
+    // after another: a grid row's run of a spread world fits in four lines.
     for (int r = box.nRow0; r <= box.nRow1; r++)
-    {
-        const int nBegin = mirror.GetCellStart(r * COLUMNS + box.nColumn0);
-        StreamSweep::PrefetchLines<4>(pPlaces + nBegin);
-        StreamSweep::PrefetchLines<1>(pIds + nBegin);
-    }
+        StreamSweep::PrefetchLines<4>(pPlaces + mirror.GetCellStart(r * COLUMNS + box.nColumn0));
     memset(finds.outs.aWords, 0, sizeof(finds.outs.aWords));
     finds.outs.nWords = 0;
+    const uint32_t* pHeldAt = mirror.HeldAt(nViewer);
     int nJudged = 0;
     switch (view.points.nCount)
     {
     case 1:
-        nJudged = WalkCells<K, 1>(view, box, pSees, finds);
+        nJudged = WalkCells<K, 1>(view, box, pHeldAt, finds);
         break;
     case 2:
-        nJudged = WalkCells<K, 2>(view, box, pSees, finds);
+        nJudged = WalkCells<K, 2>(view, box, pHeldAt, finds);
         break;
     case 3:
-        nJudged = WalkCells<K, 3>(view, box, pSees, finds);
+        nJudged = WalkCells<K, 3>(view, box, pHeldAt, finds);
         break;
     default:
-        nJudged = WalkCells<K, 4>(view, box, pSees, finds);
+        nJudged = WalkCells<K, 4>(view, box, pHeldAt, finds);
         break;
     }
     // Everything he holds lay in the cells: nothing is left.
@@ -268,7 +263,7 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
 // nothing. Answers how many of the records he holds; the outs get their
 // word list.
 template <class TEnv> template <class K, int N_POINTS>
-int TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, TFinds<K>& finds)
+int TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint32_t* pHeldAt, TFinds<K>& finds)
 {
     constexpr int WORDS = TEntityState<K>::WORDS;
     constexpr float OUT_SQUARED = K::OUT_DISTANCE * K::OUT_DISTANCE;
@@ -288,12 +283,7 @@ int TStreamCore<TEnv>::WalkCells(const SView& view, const SBox& box, const uint3
         for (int nSlot = mirror.GetCellStart(r * COLUMNS + box.nColumn0); nSlot < nEnd; nSlot += 4)
         {
             const uint32_t nTested = test.Test(pPlaces + nSlot);
-            uint32_t nHeld = 0; // bit k: he holds record k
-            for (int k = 0; k < 4; k++)
-            {
-                const int nEntity = pIds[nSlot + k];
-                nHeld |= ((pSees[nEntity >> 5] >> (nEntity & 31)) & 1u) << k;
-            }
+            uint32_t nHeld = StreamSweep::FourBitsAt(pHeldAt, nSlot); // bit k: he holds record k
             const int nLeft = nEnd - nSlot;
             const uint32_t nInRun = nLeft >= 4 ? 0xFu : (1u << nLeft) - 1u;
             nHeld &= nInRun;

@@ -333,7 +333,7 @@ private:
 
     template <class K> struct TEntityState
     {
-        using Mirror = TEntityMirror<K::ID_COUNT, Streaming::GRID_CELLS, Streaming::GRID_CELLS>;
+        using Mirror = TEntityMirror<K::ID_COUNT, Streaming::GRID_CELLS, Streaming::GRID_CELLS, MAX_VIEWERS>;
         static constexpr int WORDS = Mirror::WORDS;
         CSpatialGrid m_Grid;
         Mirror m_Mirror;
@@ -523,6 +523,7 @@ private:
         {
             state.m_anHeldCount[nViewer] += TestBit(state.m_aSees[nViewer], nEntity) ? 0 : 1;
             SetBit(state.m_aHeld[nViewer], nEntity >> 5);
+            state.m_Mirror.Hold(nViewer, nEntity);
         }
         SetBit(state.m_aSees[nViewer], nEntity);
         if constexpr (K::LIST == PlayerKind::LIST)
@@ -548,12 +549,20 @@ private:
         {
             if (!state.m_aSees[nViewer][nEntity >> 5])
                 ClearBit(state.m_aHeld[nViewer], nEntity >> 5);
+            state.m_Mirror.Release(nViewer, nEntity);
         }
     }
 
     // Nothing of the kind on record for the viewer any more.
     template <class K> void ClearRow(int nViewer)
     {
+        if constexpr (K::LIST != PlayerKind::LIST)
+            ForEachHeldWord<K>(nViewer,
+                               [&](int w)
+                               {
+                                   for (uint32_t nBits = State<K>().m_aSees[nViewer][w]; nBits; nBits &= nBits - 1)
+                                       State<K>().m_Mirror.Release(nViewer, w * 32 + StreamSweep::LowestBit(nBits));
+                               });
         ZeroRow(State<K>().m_aSees[nViewer]);
         if constexpr (K::LIST != PlayerKind::LIST)
         {
@@ -695,7 +704,7 @@ private:
                                      const StreamSweep::SWorlds& worlds, const SBox& box, uint32_t* pIns);
     template <class K> void Judge(const SView& view, int nViewer, TFinds<K>& finds);
     template <class K, int N_POINTS>
-    int WalkCells(const SView& view, const SBox& box, const uint32_t* pSees, TFinds<K>& finds);
+    int WalkCells(const SView& view, const SBox& box, const uint32_t* pHeldAt, TFinds<K>& finds);
     template <class K> void JudgeAndStreamOut(Player* pPlayer, SEvaluation& evaluation);
 
     template <class K> uint32_t InReach(int nWord, uint32_t nIds, const SView& view, float fRangeSquared, bool bWorlds);

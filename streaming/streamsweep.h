@@ -451,6 +451,15 @@ template <int N_LINES> inline void PrefetchLines(const void* p)
         __builtin_prefetch(reinterpret_cast<const void*>(nAt + static_cast<uintptr_t>(i) * 64));
 }
 
+// Bits nAt to nAt + 3 of a bit row, which has a word more after the last
+// that may be asked for.
+inline uint32_t FourBitsAt(const uint32_t* pBits, int nAt)
+{
+    const int w = nAt >> 5;
+    const uint64_t nTwo = pBits[w] | static_cast<uint64_t>(pBits[w + 1]) << 32;
+    return static_cast<uint32_t>(nTwo >> (nAt & 31)) & 15u;
+}
+
 inline int LowestBit(uint32_t nBits)
 {
     return __builtin_ctz(nBits);

@@ -851,6 +851,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, Rejoin,
                          testing::Values(SRejoinCase{"AfterRemoval", true}, SRejoinCase{"AfterAVanishedOwner", false}),
                          [](const testing::TestParamInfo<SRejoinCase>& info) { return info.param.szName; });
 
+// The same in a world sparse enough that his cells are walked rather than
+// every object swept: what the vanished owner held must not count as held.
+TEST_F(StreamerTest, NewcomerWhereTheCellsAreWalkedIsSentWhatTheVanishedOwnerHeld)
+{
+    for (int nId = 2; nId < 400; nId++)
+        W().Add<TObjects>(nId, At(-2000.0f, -1900.0f), 1, false);
+    W().Add<TObjects>(1, At(5));
+    W().AddPlayer(5, true, At(3));
+    S().UpdatePlayer(W().Player(5));
+    ASSERT_EQ(Events(), std::vector<STestEvent>({In(TK_OBJECT, 5, 1)}));
+
+    S().GetGrid<TPlayers>()->Remove(&W().Player(5)->m_GridNode);
+    W().m_apPlayers[5].reset();
+    W().AddPlayer(5, true, At(3));
+    S().UpdatePlayer(W().Player(5));
+    EXPECT_EQ(Events(), std::vector<STestEvent>({In(TK_OBJECT, 5, 1)}));
+}
+
 TEST_F(StreamerTest, DeathWithoutTargetStreamsEverythingOut)
 {
     W().AddPlayer(0, true, At(0));

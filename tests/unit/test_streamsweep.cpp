@@ -10,7 +10,7 @@
 
 namespace
 {
-using CMirror = TEntityMirror<64, 50, 50>;
+using CMirror = TEntityMirror<64, 50, 50, 4>;
 using StreamSweep::SPoints;
 using StreamSweep::SWorlds;
 
