@@ -217,13 +217,18 @@ template <class TEnv> template <class K> void TStreamCore<TEnv>::Judge(const SVi
     }
     finds.bOwnIn = true;
     const StreamSweep::SPlace* pPlaces = mirror.CellPlaces();
-    // The cells' records are asked for at once, rather than one grid row
-    // after another: a grid row's run of a spread world fits in four lines.
+    const uint32_t* pHeldAt = mirror.HeldAt(nViewer);
+    // The cells' records and his bits for them are asked for at once, rather
+    // than one grid row after another: a grid row's run of a spread world
+    // fits in four lines.
     for (int r = box.nRow0; r <= box.nRow1; r++)
-        StreamSweep::PrefetchLines<4>(pPlaces + mirror.GetCellStart(r * COLUMNS + box.nColumn0));
+    {
+        const int nBegin = mirror.GetCellStart(r * COLUMNS + box.nColumn0);
+        StreamSweep::PrefetchLines<4>(pPlaces + nBegin);
+        StreamSweep::PrefetchLines<1>(pHeldAt + (nBegin >> 5));
+    }
     memset(finds.outs.aWords, 0, sizeof(finds.outs.aWords));
     finds.outs.nWords = 0;
-    const uint32_t* pHeldAt = mirror.HeldAt(nViewer);
     int nJudged = 0;
     switch (view.points.nCount)
     {
