@@ -59,6 +59,12 @@ public:
     // What the streamer judges by; the grid cell is not touched.
     void Set(int nId, const CVector& vecPosition, int nWorld, int nOwner, int32_t nOwnerKey)
     {
+        // Most calls find it as it was (every stream-in refreshes): the
+        // arrays are then only read, not written back.
+        const StreamSweep::SPlace& was = m_aPlaces[nId];
+        if (was.fX == vecPosition.x && was.fY == vecPosition.y && was.fZ == vecPosition.z && was.nWorld == nWorld &&
+            m_anOwner[nId] == nOwner && m_anOwnerKey[nId] == nOwnerKey)
+            return;
         m_aPlaces[nId] = {vecPosition.x, vecPosition.y, vecPosition.z, nWorld};
         m_afX[nId] = vecPosition.x;
         m_afY[nId] = vecPosition.y;
