@@ -406,6 +406,10 @@ template <class TEnv> bool TStreamCore<TEnv>::WalkVehicles(Player* pPlayer, SEva
     TFinds<K>& finds = evaluation.template Of<K>();
     SView view = EvaluationView<K>(pPlayer, evaluation);
     Judge<K>(view, nId, finds);
+    // Judged with no plugin code run since, and nothing to go out: the walk
+    // below would find nothing to do.
+    if (finds.nCalls == m_nOutsideCalls && finds.outs.nWords == 0)
+        return true;
     // The row is read afresh for every word: plugin code may have changed it.
     for (int w = NextHeldWord<K>(nId, 0); w >= 0; w = NextHeldWord<K>(nId, w + 1))
     {
