@@ -556,19 +556,19 @@ private:
     // Nothing of the kind on record for the viewer any more.
     template <class K> void ClearRow(int nViewer)
     {
+        StateOf<K>& state = State<K>();
         if constexpr (K::LIST != PlayerKind::LIST)
+        {
             ForEachHeldWord<K>(nViewer,
                                [&](int w)
                                {
-                                   for (uint32_t nBits = State<K>().m_aSees[nViewer][w]; nBits; nBits &= nBits - 1)
-                                       State<K>().m_Mirror.Release(nViewer, w * 32 + StreamSweep::LowestBit(nBits));
+                                   for (uint32_t nBits = state.m_aSees[nViewer][w]; nBits; nBits &= nBits - 1)
+                                       state.m_Mirror.Release(nViewer, w * 32 + StreamSweep::LowestBit(nBits));
                                });
-        ZeroRow(State<K>().m_aSees[nViewer]);
-        if constexpr (K::LIST != PlayerKind::LIST)
-        {
-            ZeroRow(State<K>().m_aHeld[nViewer]);
-            State<K>().m_anHeldCount[nViewer] = 0;
+            ZeroRow(state.m_aHeld[nViewer]);
+            state.m_anHeldCount[nViewer] = 0;
         }
+        ZeroRow(state.m_aSees[nViewer]);
     }
 
     // fn(word) for the words of the viewer's row that hold an id, ascending.
